@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "picture/picture.h"
+#include "render/images.h"
+
+// What a file dialog is asked to show.
+struct DialogRequest {
+    QString title;
+    QString typeList;    // "description|pattern|description|pattern..."
+    int selectedType = 0;
+    QString defaultPath;  // starting folder, and a file name after the last separator
+};
+
+// The dialog's answer: an empty path when cancelled.
+struct DialogAnswer {
+    QString path;
+    int selectedType = 0;
+};
+
+// What the Open and Save commands need from the window: dialogs, messages and a redraw.
+class FileCommandHost {
+public:
+    virtual ~FileCommandHost() = default;
+    virtual DialogAnswer showOpenDialog(const DialogRequest& request) = 0;
+    virtual DialogAnswer showSaveDialog(const DialogRequest& request) = 0;
+    virtual void showMessage(const QString& title, const QString& text) = 0;
+    virtual void redrawAfterOpen() = 0;
+};
+
+// The descriptions of a type list, split at every "|", in order.
+QStringList typeDescriptions(const QString& typeList);
+
+// name, or name + "." + ext when its end does not already read ".ext" after lower-casing.
+QString ensureExtension(const QString& name, const QString& ext);
+
+// The File menu's Open and Save, with the dialog choices they remember until exit.
+class FileCommands {
+public:
+    FileCommands(Picture& picture, const ViewRaster& raster, FileCommandHost& host,
+                 QString workingDirectory);
+
+    void openCommand();
+    void saveCommand();
+
+    int openTypeIndex() const { return openTypeIndex_; }
+    int saveTypeIndex() const { return saveTypeIndex_; }
+    const QString& lastSavePath() const { return lastSavePath_; }
+
+private:
+    Picture& picture_;
+    const ViewRaster& raster_;
+    FileCommandHost& host_;
+    int openTypeIndex_ = 0;
+    int saveTypeIndex_ = 0;
+    QString lastSavePath_;
+};

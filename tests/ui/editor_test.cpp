@@ -1,0 +1,301 @@
+#include "ui/editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string name(ViewMode mode) { return mode == ViewMode::Zx ? "Zx" : "Blend"; }
+std::string name(Tool tool)
+{
+    switch (tool) {
+    case Tool::Pen: return "Pen";
+    case Tool::PickColor: return "PickColor";
+    case Tool::Line: return "Line";
+    case Tool::Fill: return "Fill";
+    case Tool::Circle: return "Circle";
+    }
+    return "?";
+}
+
+// Keeps every listener call in order as one short line.
+struct RecordingListener : EditorListener {
+    Calls calls;
+    void redraw(ViewMode mode, bool grid, CellPos c) override
+    {
+        calls.push_back("redraw " + name(mode) + (grid ? " grid " : " ") + std::to_string(c.x) + "," + std::to_string(c.y));
+    }
+    void setStatusText(const std::string& text) override { calls.push_back("status " + text); }
+    void setColourIndicator(Side side, PaletteIndex i) override
+    {
+        calls.push_back(std::string(side == Side::Left ? "left " : "right ") + std::to_string(i));
+    }
+    void setToolMark(Tool tool) override { calls.push_back("tool " + name(tool)); }
+    void setViewMark(ViewMode mode) override { calls.push_back("view " + name(mode)); }
+    void setGridMark(bool on) override { calls.push_back(on ? "grid on" : "grid off"); }
+    void rebuildSwatches(ViewMode mode) override { calls.push_back("swatches " + name(mode)); }
+    void showMessage(const std::string& title, const std::string& text) override
+    {
+        calls.push_back("message " + title + " / " + text);
+    }
+    void openRequested() override { calls.push_back("open"); }
+    void saveRequested() override { calls.push_back("save"); }
+    void quitRequested() override { calls.push_back("quit"); }
+
+    Calls take() { return std::exchange(calls, {}); }
+};
+
+// Canvas pixel of the centre of a cell.
+constexpr int at(int cell) { return cell * 16 + 8; }
+
+struct EditorTest : testing::Test {
+    Picture picture;
+    RecordingListener listener;
+    Editor editor{picture, listener};
+
+    void move(int px, int py, bool left = false, bool right = false)
+    {
+        editor.onCanvasEvent({px, py, CanvasEventKind::Move, left, right});
+    }
+    void leftClick(int cx, int cy) { editor.onCanvasEvent({at(cx), at(cy), CanvasEventKind::LeftClick}); }
+    void rightClick(int cx, int cy) { editor.onCanvasEvent({at(cx), at(cy), CanvasEventKind::RightClick}); }
+    int painted(PaletteIndex index) const { return int(std::count(picture.cells.begin(), picture.cells.end(), index)); }
+};
+
+TEST_F(EditorTest, StartShowsTheInitialState)
+{
+    editor.start();
+    EXPECT_EQ(listener.take(),
+              (Calls{"tool Pen", "view Blend", "grid off", "left 0", "right 0", "redraw Blend 0,0"}));
+}
+
+TEST_F(EditorTest, StatusTextNamesTheCellAndTruncatesTowardZero)
+{
+    setCell(picture, 3, 5, 12);
+    const struct {
+        int px, py;
+        std::string text;
+    } cases[] = {
+        {48, 80, "status 3:5(12)"}, {63, 95, "status 3:5(12)"}, {-15, -1, "status 0:0(0)"},
+        {-16, 10, "status -1:0"},   {512, 0, "status 32:0"},    {100, 700, "status 6:43"},
+    };
+    for (const auto& c : cases) {
+        editor.onCanvasEvent({c.px, c.py, CanvasEventKind::Other});
+        EXPECT_EQ(listener.take(), Calls{c.text}) << c.px << "," << c.py;
+    }
+}
+
+TEST_F(EditorTest, PenPaintsWithTheHeldButtonWithoutUndo)
+{
+    editor.onSwatchClick(18, Side::Left);
+    editor.onSwatchClick(11, Side::Right);
+    EXPECT_EQ(listener.take(), (Calls{"left 18", "right 11"}));
+
+    move(at(2), at(3), true);
+    EXPECT_EQ(listener.take(), (Calls{"status 2:3(0)", "redraw Blend 2,3"}));
+    move(at(4), at(3), false, true);
+    move(at(5), at(3));
+    move(-20, at(3), true);  // beyond the grid: nothing painted, still redrawn
+    EXPECT_EQ(cellAt(picture, 2, 3), 18);
+    EXPECT_EQ(cellAt(picture, 4, 3), 11);
+    EXPECT_EQ(cellAt(picture, 5, 3), 0);
+    EXPECT_EQ(painted(0), kCells - 2);
+    listener.take();
+
+    leftClick(7, 7);
+    EXPECT_EQ(listener.take(), (Calls{"status 7:7(0)", "redraw Blend 7,7", "status 7:7"}));
+    rightClick(7, 8);
+    EXPECT_EQ(cellAt(picture, 7, 8), 11);
+    EXPECT_EQ(attributeByte(picture, cellNumber(7, 8)), 0x7F);
+    EXPECT_FALSE(undo(picture));
+}
+
+TEST_F(EditorTest, LinePreviewsThenDrawsAndUndoes)
+{
+    editor.onSwatchClick(20, Side::Left);
+    editor.onCommand(CommandId::LineTool);
+    EXPECT_EQ(listener.take(), (Calls{"left 20", "tool Line"}));
+    move(at(1), at(1));
+    EXPECT_EQ(listener.take(), (Calls{"status 1:1(0)", "redraw Blend 1,1"}));
+
+    leftClick(2, 2);
+    EXPECT_EQ(listener.take(), Calls{"status 2:2(0)"});
+    EXPECT_EQ(editor.anchor(), (CellPos{2, 2}));
+
+    // The redraw during the move sees the line; afterwards the picture is as before.
+    struct PeekingListener : RecordingListener {
+        const Picture* picture = nullptr;
+        int seen = 0;
+        void redraw(ViewMode, bool, CellPos) override
+        {
+            seen = int(std::count(picture->cells.begin(), picture->cells.end(), PaletteIndex(20)));
+        }
+    } peeking;
+    peeking.picture = &picture;
+    Editor peekingEditor(picture, peeking);
+    peekingEditor.onSwatchClick(20, Side::Left);
+    peekingEditor.onCommand(CommandId::LineTool);
+    peekingEditor.onCanvasEvent({at(2), at(2), CanvasEventKind::LeftClick});
+    peekingEditor.onCanvasEvent({at(9), at(4), CanvasEventKind::Move});
+    EXPECT_EQ(peeking.seen, 8);
+    EXPECT_EQ(painted(20), 0);
+
+    leftClick(9, 4);
+    EXPECT_EQ(listener.take(), (Calls{"status 9:4(0)", "redraw Blend 9,4"}));
+    EXPECT_EQ(painted(20), 8);
+    EXPECT_EQ(editor.anchor(), kNoAnchor);
+
+    editor.onCommand(CommandId::Undo);
+    EXPECT_EQ(listener.take(), Calls{"redraw Blend 0,0"});
+    EXPECT_EQ(painted(20), 0);
+    editor.onCommand(CommandId::Undo);  // nothing left to undo: no redraw
+    EXPECT_EQ(listener.take(), Calls{});
+}
+
+TEST_F(EditorTest, ShapesOnOneCell)
+{
+    editor.onSwatchClick(5, Side::Left);
+    editor.onCommand(CommandId::LineTool);
+    leftClick(4, 4);
+    leftClick(4, 4);
+    EXPECT_EQ(painted(5), 1);
+    EXPECT_TRUE(picture.undoAvailable);
+
+    clearTo(picture, 0);
+    picture.undoAvailable = false;
+    editor.onCommand(CommandId::CircleTool);
+    leftClick(4, 4);
+    leftClick(4, 4);
+    EXPECT_EQ(painted(5), 0);
+    EXPECT_TRUE(picture.undoAvailable);
+}
+
+TEST_F(EditorTest, CircleRadiusTruncates)
+{
+    editor.onSwatchClick(5, Side::Left);
+    editor.onCommand(CommandId::CircleTool);
+    for (auto [x, y, radius] : {std::tuple{13, 14, 5}, {12, 11, 2}}) {
+        create(picture);
+        leftClick(10, 10);
+        leftClick(x, y);
+        Picture expected;
+        drawCircle(expected, 10, 10, radius, 5);
+        EXPECT_EQ(picture.cells, expected.cells) << radius;
+    }
+}
+
+TEST_F(EditorTest, CircleMoveWithoutAnchorMovesTheOutline)
+{
+    editor.onCommand(CommandId::CircleTool);
+    listener.take();
+    move(at(6), at(7));
+    EXPECT_EQ(listener.take(), (Calls{"status 6:7(0)", "redraw Blend 6,7"}));
+    leftClick(6, 7);
+    listener.take();
+    move(at(8), at(7));
+    EXPECT_EQ(listener.take(), (Calls{"status 8:7(0)", "redraw Blend 8,7"}));
+    EXPECT_EQ(painted(0), kCells);
+}
+
+TEST_F(EditorTest, ChoosingTheToolAgainDropsTheAnchor)
+{
+    editor.onSwatchClick(5, Side::Left);
+    editor.onCommand(CommandId::LineTool);
+    leftClick(1, 1);
+    editor.onCommand(CommandId::LineTool);
+    EXPECT_EQ(editor.anchor(), kNoAnchor);
+    leftClick(6, 1);
+    EXPECT_EQ(painted(5), 0);
+    EXPECT_EQ(editor.anchor(), (CellPos{6, 1}));
+    // View, grid, colour and New leave the anchor alone.
+    editor.onCommand(CommandId::ZxView);
+    editor.onCommand(CommandId::Grid);
+    editor.onCommand(CommandId::New);
+    editor.onSwatchClick(7, Side::Left);
+    EXPECT_EQ(editor.anchor(), (CellPos{6, 1}));
+}
+
+TEST_F(EditorTest, FillRefusesTheSameColourAndOtherwiseTakesUndo)
+{
+    editor.onCommand(CommandId::FillTool);
+    listener.take();
+    leftClick(3, 3);
+    EXPECT_EQ(listener.take(), (Calls{"status 3:3(0)", "message Fill / try another color"}));
+    EXPECT_FALSE(picture.undoAvailable);
+
+    editor.onSwatchClick(30, Side::Left);
+    listener.take();
+    leftClick(3, 3);
+    EXPECT_EQ(listener.take(), (Calls{"status 3:3(0)", "redraw Blend 3,3"}));
+    EXPECT_EQ(painted(30), kCells);
+    EXPECT_TRUE(undo(picture));
+}
+
+TEST_F(EditorTest, RightClicksOnlyMatterForPenAndPicker)
+{
+    editor.onSwatchClick(9, Side::Right);
+    for (CommandId tool : {CommandId::LineTool, CommandId::FillTool, CommandId::CircleTool}) {
+        editor.onCommand(tool);
+        listener.take();
+        rightClick(2, 2);
+        EXPECT_EQ(listener.take(), Calls{"status 2:2(0)"});
+        EXPECT_EQ(editor.anchor(), kNoAnchor);
+    }
+    EXPECT_EQ(painted(0), kCells);
+
+    setCell(picture, 2, 2, 44);
+    editor.onCommand(CommandId::PickColorTool);
+    listener.take();
+    rightClick(2, 2);
+    EXPECT_EQ(listener.take(), (Calls{"status 2:2(44)", "right 44"}));
+    EXPECT_EQ(editor.leftColour(), 0);
+    leftClick(2, 2);
+    EXPECT_EQ(listener.take(), (Calls{"status 2:2(44)", "left 44"}));
+    move(at(3), at(2));
+    EXPECT_EQ(listener.take(), (Calls{"status 3:2(0)", "redraw Blend 3,2"}));
+}
+
+TEST_F(EditorTest, CommandsReportInOrder)
+{
+    const struct {
+        CommandId command;
+        Calls calls;
+    } cases[] = {
+        {CommandId::ZxView, {"view Zx", "redraw Zx 0,0", "swatches Zx"}},
+        {CommandId::Grid, {"grid on", "redraw Zx grid 0,0"}},
+        {CommandId::BlendView, {"view Blend", "redraw Blend grid 0,0", "swatches Blend"}},
+        {CommandId::Grid, {"grid off", "redraw Blend 0,0"}},
+        {CommandId::PickColorTool, {"tool PickColor"}},
+        {CommandId::FillTool, {"tool Fill"}},
+        {CommandId::CircleTool, {"tool Circle"}},
+        {CommandId::PenTool, {"tool Pen"}},
+        {CommandId::Open, {"open"}},
+        {CommandId::Save, {"save"}},
+        {CommandId::Quit, {"quit"}},
+        {CommandId::New, {"redraw Blend 0,0"}},
+    };
+    for (const auto& c : cases) {
+        editor.onCommand(c.command);
+        EXPECT_EQ(listener.take(), c.calls) << int(c.command);
+    }
+    EXPECT_EQ(editor.tool(), Tool::Pen);
+}
+
+TEST_F(EditorTest, NewAfterALineLeavesThatLineUndoable)
+{
+    editor.onSwatchClick(13, Side::Left);
+    editor.onCommand(CommandId::LineTool);
+    leftClick(0, 0);
+    leftClick(5, 0);
+    editor.onCommand(CommandId::New);
+    EXPECT_EQ(painted(13), kCells);
+    EXPECT_EQ(attributeByte(picture, 100), 0x42);
+    editor.onCommand(CommandId::Undo);
+    EXPECT_EQ(painted(0), kCells);  // the picture from before the line, not the cleared one
+}
+
+}  // namespace
