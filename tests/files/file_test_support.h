@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include "files/byte_fields.h"
+#include "render/images.h"
+
+inline Bytes readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = file.readAll();
+    return Bytes(data.begin(), data.end());
+}
+
+inline void writeBytes(const QString& path, const Bytes& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+inline Bytes concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Everything in a folder, hidden names included, so a left-over temporary shows.
+inline QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+}
+
+// Noise: swapped samples or reordered rows show, and a PNG of it needs many IDAT chunks.
+inline ViewRaster noiseRaster()
+{
+    ViewRaster raster;
+    std::uint32_t state = 12345;
+    for (auto& byte : raster.pixels) {
+        state = state * 1103515245u + 12345u;
+        byte = std::uint8_t(state >> 23);
+    }
+    return raster;
+}
