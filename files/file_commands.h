@@ -53,6 +53,7 @@ private:
     Picture& picture_;
     const ViewRaster& raster_;
     FileCommandHost& host_;
+    QString workingDirectory_;  // ends in a separator: the Open dialog starts there, name empty
     int openTypeIndex_ = 0;
     int saveTypeIndex_ = 0;
     QString lastSavePath_;

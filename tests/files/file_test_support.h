@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
 #include <QDir>
 #include <QFile>
@@ -33,11 +34,17 @@ inline Bytes concat(Bytes a, const Bytes& b)
     return a;
 }
 
-// Everything in a folder, hidden names included, so a left-over temporary shows.
+// Everything in a folder, hidden names included, so a left-over temporary shows; sorted
+// by code unit.
 inline QStringList entriesOf(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    entries.sort();
+    return entries;
 }
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 // Noise: swapped samples or reordered rows show, and a PNG of it needs many IDAT chunks.
 inline ViewRaster noiseRaster()

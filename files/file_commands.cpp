@@ -1,0 +1,147 @@
+#include "files/file_commands.h"
+
+#include <array>
+#include <utility>
+
+#include <QFileInfo>
+
+#include "files/bmp_file.h"
+#include "files/native_files.h"
+#include "files/png_file.h"
+#include "files/tape_file.h"
+
+namespace {
+
+const QString kOpenTitle = QStringLiteral("Please choose file to load");
+const QString kSaveTitle = QStringLiteral("Please choose file to save");
+const QString kOpenTypes = QStringLiteral("vtl indexed(*.vtl)|*.vtl|ZX attributes(*.atr)|*.atr");
+const QString kSaveTypes = QStringLiteral(
+    "vtl indexed (*.vtl)|*.vtl|ZX attributes(*.atr)|*.atr|ZX 6912 screen(*.scr)|*.scr|"
+    "Bitmap image(*.bmp)|*.bmp|Portable Network Graphics(*.png)|*.png|ZX tape(*.tap)|*.tap");
+const QString kLineBreak = QStringLiteral("\r\n");
+
+// Open types by index.
+enum class OpenType { Index, Attribute };
+constexpr int kOpenTypeCount = 2;
+
+// Save types by index, with the extension each one ensures.
+enum class SaveType { Index, Attribute, Screen, Bmp, Png, Tape };
+constexpr int kSaveTypeCount = 6;
+constexpr std::array<const char*, kSaveTypeCount> kSaveExtensions = {"vtl", "atr", "scr", "bmp", "png", "tap"};
+
+void showWrongSize(FileCommandHost& host)
+{
+    host.showMessage(QStringLiteral("File size"), QStringLiteral("Wrong size!"));
+}
+
+// Missing files and folders count as wrong sizes; the size is known before anything is opened.
+bool hasNativeFileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() && info.size() == kNativeFileBytes;
+}
+
+ReadResult readPicture(OpenType type, const QString& path, Picture& picture)
+{
+    switch (type) {
+    case OpenType::Index:
+        return readIndexFile(path, picture);
+    case OpenType::Attribute:
+        return readAttributeFile(path, picture);
+    }
+    return ReadResult::CannotOpen;
+}
+
+bool writePicture(SaveType type, const QString& path, const Picture& picture, const ViewRaster& raster)
+{
+    switch (type) {
+    case SaveType::Index:
+        return writeIndexFile(path, picture);
+    case SaveType::Attribute:
+        return writeAttributeFile(path, picture);
+    case SaveType::Screen:
+        return writeScreenFile(path, picture);
+    case SaveType::Bmp:
+        return exportBmp(path, raster);
+    case SaveType::Png:
+        return exportPng(path, raster);
+    case SaveType::Tape:
+        return writeTapeFile(path, picture);
+    }
+    return false;
+}
+
+// A dialog that confirmed a type outside its list is taken as cancelled.
+bool confirmed(const DialogAnswer& answer, int typeCount)
+{
+    return !answer.path.isEmpty() && answer.selectedType >= 0 && answer.selectedType < typeCount;
+}
+
+}  // namespace
+
+QStringList typeDescriptions(const QString& typeList)
+{
+    const QStringList parts = typeList.split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (qsizetype i = 0; i < parts.size(); i += 2)
+        descriptions.append(parts[i]);
+    return descriptions;
+}
+
+QString ensureExtension(const QString& name, const QString& ext)
+{
+    const QString suffix = QLatin1Char('.') + ext;
+    // right() gives the whole name when it is shorter than the suffix.
+    return name.right(suffix.size()).toLower() == suffix ? name : name + suffix;
+}
+
+FileCommands::FileCommands(Picture& picture, const ViewRaster& raster, FileCommandHost& host,
+                           QString workingDirectory)
+    : picture_(picture), raster_(raster), host_(host), workingDirectory_(std::move(workingDirectory))
+{
+    if (!workingDirectory_.endsWith(QLatin1Char('/')))
+        workingDirectory_ += QLatin1Char('/');
+    lastSavePath_ = workingDirectory_;
+}
+
+void FileCommands::openCommand()
+{
+    const DialogAnswer answer = host_.showOpenDialog({kOpenTitle, kOpenTypes, openTypeIndex_, workingDirectory_});
+    if (!confirmed(answer, kOpenTypeCount))
+        return;
+    openTypeIndex_ = answer.selectedType;
+
+    const QString& path = answer.path;
+    if (!hasNativeFileSize(path)) {
+        showWrongSize(host_);
+        return;
+    }
+    switch (readPicture(OpenType(openTypeIndex_), path, picture_)) {
+    case ReadResult::Ok:
+        host_.redrawAfterOpen();
+        return;
+    case ReadResult::CannotOpen:
+        host_.showMessage(QStringLiteral("File open"), QStringLiteral("cannot read:") + kLineBreak + path);
+        return;
+    case ReadResult::WrongSize:  // the file changed after its size was checked
+        showWrongSize(host_);
+        return;
+    case ReadResult::BadIndex:
+        host_.showMessage(QStringLiteral("File open"), QStringLiteral("not a vtl picture:") + kLineBreak + path);
+        return;
+    }
+}
+
+void FileCommands::saveCommand()
+{
+    const DialogAnswer answer = host_.showSaveDialog({kSaveTitle, kSaveTypes, saveTypeIndex_, lastSavePath_});
+    if (!confirmed(answer, kSaveTypeCount))
+        return;
+    // Remembered before anything is written, so a failed save is offered again as it was.
+    lastSavePath_ = answer.path;
+    saveTypeIndex_ = answer.selectedType;
+
+    const QString path = ensureExtension(answer.path, QLatin1String(kSaveExtensions[saveTypeIndex_]));
+    if (!writePicture(SaveType(saveTypeIndex_), path, picture_, raster_))
+        host_.showMessage(QStringLiteral("File error"), QStringLiteral("cannot write") + kLineBreak + path);
+}
