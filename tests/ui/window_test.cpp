@@ -1,0 +1,451 @@
+// Drives the real main window through Qt's window system layer (offscreen platform) and reads
+// back what a user would see: canvas pixels, status texts, menu marks and colour indicators.
+#include <QAction>
+#include <QActionGroup>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+#include <memory>
+
+#include "ui/canvas_widget.h"
+#include "ui/colour_indicator.h"
+#include "ui/main_window.h"
+#include "ui/swatch_button.h"
+
+namespace {
+
+constexpr PaletteIndex kOrange = 20;  // blend (255, 127, 0)
+constexpr PaletteIndex kBlue = 53;
+
+QColor colourOf(Rgb rgb) { return QColor(rgb.r, rgb.g, rgb.b); }
+QColor blendOf(PaletteIndex index) { return colourOf(blendRgbOf(index)); }
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensWithItsLayoutMenusAndStartMarks();
+    void penDragOffTheCanvasPaintsOnlyInsideTheGrid();
+    void dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas();
+    void clicksAndDoubleClicks();
+    void commandsPutTheCursorOutlineOnTheTopLeftCell();
+    void menusToolbarAndShortcutsDriveTheEditor();
+    void statusTipTextFollowsThePointerX();
+    void statusTipShowsQuicklyAndHidesAfterASecond();
+    void messageBoxHasOneOkButtonAndNoIcons();
+    void quitClosesTheWindow();
+
+private:
+    CanvasWidget* canvas() const { return window_->findChild<CanvasWidget*>(); }
+    QWidget* client() const { return window_->centralWidget(); }
+    QAction* action(const QString& text) const;
+    SwatchButton* swatch(int index) const;
+    QToolButton* toolButton(const QString& tooltip) const;
+    QString statusText() const { return window_->findChild<QLabel*>(QStringLiteral("statusText"))->text(); }
+    QColor canvasPixel(int x, int y) const { return canvas()->grab().toImage().pixelColor(x, y); }
+    QColor cellColour(int x, int y) const { return canvasPixel(16 * x + 8, 16 * y + 8); }
+    QColor indicatorColour(const char* name) const;
+    void moveOnCanvas(int x, int y) const { QTest::mouseMove(canvas(), QPoint(x, y)); }
+    void clickCanvas(int x, int y, Qt::MouseButton button = Qt::LeftButton) const
+    {
+        QTest::mouseClick(canvas(), button, {}, QPoint(x, y));
+    }
+    void shortcut(Qt::Key key) const { QTest::keyClick(window_.get(), key, Qt::ControlModifier); }
+
+    std::unique_ptr<MainWindow> window_;
+};
+
+void WindowTest::init()
+{
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void WindowTest::cleanup()
+{
+    QToolTip::hideText();
+    window_.reset();
+}
+
+QAction* WindowTest::action(const QString& text) const
+{
+    for (QAction* item : window_->findChildren<QAction*>()) {
+        if (item->text() == text)
+            return item;
+    }
+    return nullptr;
+}
+
+SwatchButton* WindowTest::swatch(int index) const
+{
+    for (SwatchButton* button : window_->findChildren<SwatchButton*>()) {
+        if (button->toolTip() == QStringLiteral("color %1").arg(index))
+            return button;
+    }
+    return nullptr;
+}
+
+QToolButton* WindowTest::toolButton(const QString& tooltip) const
+{
+    for (QToolButton* button : window_->findChildren<QToolButton*>()) {
+        if (button->toolTip() == tooltip)
+            return button;
+    }
+    return nullptr;
+}
+
+QColor WindowTest::indicatorColour(const char* name) const
+{
+    QWidget* indicator = window_->findChild<ColourIndicator*>(QString::fromLatin1(name));
+    return indicator->grab().toImage().pixelColor(indicator->width() / 2, indicator->height() / 2);
+}
+
+void WindowTest::opensWithItsLayoutMenusAndStartMarks()
+{
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Vantrel 0.9b"));
+    QVERIFY(!window_->windowIcon().isNull());
+    QCOMPARE(window_->minimumSize(), QSize(640, 480));
+    QCOMPARE(window_->maximumSize(), QSize(640, 480));
+    // Client coordinates start below the menu bar.
+    QCOMPARE(client()->geometry().topLeft(), QPoint(0, window_->menuBar()->height()));
+    QCOMPARE(canvas()->geometry(), QRect(30, 0, 512, 384));
+    QCOMPARE(canvas()->focusPolicy(), Qt::NoFocus);
+
+    for (int k : {1, 36, 37, 72}) {
+        SwatchButton* button = swatch(k - 1);
+        QVERIFY2(button, qPrintable(QStringLiteral("swatch %1").arg(k)));
+        QCOMPARE(button->geometry(), QRect(((k - 1) % 36) * 17, 385 + ((k - 1) / 36) * 17, 16, 16));
+    }
+    QVERIFY(client()->geometry().bottom() >= 385 + 17 + 15);
+
+    // Six buttons in one column left of the canvas, in table order.
+    const QStringList tips = {"Draw Line", "Draw Circle", "Pick Color", "Pen Tool", "Flood Fill", "Undo"};
+    QWidget* toolbar = window_->findChild<QWidget*>(QStringLiteral("toolbar"));
+    QVERIFY(toolbar->geometry().right() < canvas()->geometry().left());
+    int lastY = -1;
+    for (const QString& tip : tips) {
+        QToolButton* button = toolButton(tip);
+        QVERIFY2(button, qPrintable(tip));
+        QCOMPARE(button->iconSize(), QSize(16, 16));
+        QVERIFY(!button->icon().isNull());
+        QVERIFY(!button->isCheckable());
+        QVERIFY(button->mapTo(window_.get(), QPoint(0, 0)).x() == 0);
+        QVERIFY(button->y() > lastY);
+        lastY = button->y();
+    }
+
+    // Menus, items and separators ("-") in order.
+    const QList<QStringList> menus = {
+        {"File", "New\tCtrl+N", "Open\tCtrl+O", "Save\tCtrl+S", "-", "Quit\tCtrl+Q"},
+        {"View", "ZX", "vtl", "-", "Grid"},
+        {"Draw", "Undo\tCtrl+Z", "-", "Pen", "Pick Color", "Line", "Fill", "Circle"},
+    };
+    const QList<QAction*> titles = window_->menuBar()->actions();
+    QCOMPARE(titles.size(), menus.size());
+    for (int m = 0; m < menus.size(); ++m) {
+        QStringList items = {titles[m]->text()};
+        for (QAction* item : titles[m]->menu()->actions())
+            items << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        QCOMPARE(items, menus[m]);
+    }
+    const QList<std::pair<QString, QKeySequence>> shortcuts = {
+        {"New\tCtrl+N", QKeySequence("Ctrl+N")}, {"Open\tCtrl+O", QKeySequence("Ctrl+O")},
+        {"Save\tCtrl+S", QKeySequence("Ctrl+S")}, {"Quit\tCtrl+Q", QKeySequence("Ctrl+Q")},
+        {"Undo\tCtrl+Z", QKeySequence("Ctrl+Z")}};
+    for (const auto& [text, keys] : shortcuts)
+        QCOMPARE(action(text)->shortcut(), keys);
+    QVERIFY(action("ZX")->actionGroup() && action("ZX")->actionGroup() == action("vtl")->actionGroup());
+    QVERIFY(action("ZX")->actionGroup()->isExclusive());
+    for (const QString text : {"Grid", "Pen", "Pick Color", "Line", "Fill", "Circle"})
+        QVERIFY2(action(text)->isCheckable() && !action(text)->actionGroup(), qPrintable(text));
+
+    // Start marks: Pen, the blend view, no grid.
+    QVERIFY(action("Pen")->isChecked());
+    QVERIFY(action("vtl")->isChecked());
+    QVERIFY(!action("ZX")->isChecked());
+    QVERIFY(!action("Grid")->isChecked());
+
+    QStatusBar* bar = window_->statusBar();
+    QVERIFY(!bar->isSizeGripEnabled());
+    QVERIFY(bar->height() >= 30);
+    QCOMPARE(bar->geometry().left(), 0);
+    const QList<std::pair<QString, QRect>> parts = {{"leftIndicator", {0, 0, 16, 0}},
+                                                    {"rightIndicator", {16, 0, 16, 0}},
+                                                    {"statusText", {32, 0, 170, 0}}};
+    for (const auto& [name, rect] : parts) {
+        auto* part = bar->findChild<QFrame*>(name);
+        QCOMPARE(part->parentWidget(), bar);
+        QCOMPARE(part->x(), rect.x());
+        QCOMPARE(part->width(), rect.width());
+    }
+    QCOMPARE(bar->findChild<QFrame*>("leftIndicator")->frameShadow(), QFrame::Raised);
+    QCOMPARE(bar->findChild<QFrame*>("statusText")->frameShadow(), QFrame::Sunken);
+
+    // A black picture with the cursor outline on cell (0, 0); swatch 0 in both indicators.
+    QCOMPARE(canvasPixel(0, 0), kWhite);
+    QCOMPARE(canvasPixel(15, 15), kWhite);
+    QCOMPARE(canvasPixel(8, 8), kBlack);
+    QCOMPARE(canvasPixel(16, 0), kBlack);
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(0));
+    QCOMPARE(indicatorColour("rightIndicator"), blendOf(0));
+    QCOMPARE(swatch(kOrange)->grab().toImage().pixelColor(8, 8), blendOf(kOrange));
+}
+
+void WindowTest::penDragOffTheCanvasPaintsOnlyInsideTheGrid()
+{
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
+
+    moveOnCanvas(100, 100);
+    moveOnCanvas(101, 100);
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(100, 100));
+    // The 15 pixels left of and above the canvas still belong to column 0 and row 0.
+    moveOnCanvas(-10, 40);   // over the toolbar column: cell (0, 2)
+    moveOnCanvas(-20, 72);   // cell (-1, 4): off the grid
+    QCOMPARE(statusText(), QStringLiteral("-1:4"));
+    moveOnCanvas(40, -15);   // over the menu bar: cell (2, 0)
+    moveOnCanvas(72, -17);   // cell (4, -1)
+    moveOnCanvas(600, 200);  // right of the canvas: cell (37, 12)
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(600, 200));
+
+    QCOMPARE(cellColour(0, 2), blendOf(kOrange));
+    QCOMPARE(cellColour(2, 0), blendOf(kOrange));
+    QCOMPARE(cellColour(0, 4), kBlack);
+    QCOMPARE(cellColour(4, 0), kBlack);
+    QCOMPARE(cellColour(31, 12), kBlack);
+    // Pressed on (6, 6) but released outside the canvas: no click, so nothing there.
+    QCOMPARE(cellColour(6, 6), kBlack);
+}
+
+void WindowTest::dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas()
+{
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    // Right of the canvas, the window's own background.
+    QTest::mousePress(client(), Qt::LeftButton, {}, QPoint(600, 100));
+    moveOnCanvas(100, 100);  // entering: cell (6, 6) stays
+    moveOnCanvas(120, 100);  // cell (7, 6) is painted
+    moveOnCanvas(136, 100);  // cell (8, 6)
+    moveOnCanvas(560, 100);  // leaving
+    QTest::mouseRelease(client(), Qt::LeftButton, {}, QPoint(600, 100));
+
+    QCOMPARE(cellColour(6, 6), kBlack);
+    QCOMPARE(cellColour(7, 6), blendOf(kOrange));
+    QCOMPARE(cellColour(8, 6), blendOf(kOrange));
+
+    // The next drag from outside enters afresh.
+    QTest::mousePress(client(), Qt::LeftButton, {}, QPoint(600, 300));
+    moveOnCanvas(100, 300);
+    QTest::mouseRelease(client(), Qt::LeftButton, {}, QPoint(600, 300));
+    QCOMPARE(cellColour(6, 18), kBlack);
+}
+
+void WindowTest::clicksAndDoubleClicks()
+{
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    QTest::mouseClick(swatch(kBlue), Qt::RightButton);
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
+    QCOMPARE(indicatorColour("rightIndicator"), blendOf(kBlue));
+
+    clickCanvas(40, 40);
+    QCOMPARE(cellColour(2, 2), blendOf(kOrange));
+    QCOMPARE(statusText(), QStringLiteral("2:2"));
+    clickCanvas(56, 40, Qt::RightButton);
+    QCOMPARE(cellColour(3, 2), blendOf(kBlue));
+
+    // A double click on a swatch selects once; the release after the second press is no click.
+    QSignalSpy swatchClicks(swatch(5), &SwatchButton::clicked);
+    QTest::mouseDClick(swatch(5), Qt::LeftButton);
+    QCOMPARE(swatchClicks.count(), 1);
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(5));
+
+    // On the canvas both presses of a double click make clicks: with Line they draw a line
+    // from the cell to itself.
+    action("Line")->trigger();
+    QTest::mouseDClick(canvas(), Qt::LeftButton, {}, QPoint(200, 200));
+    QCOMPARE(cellColour(12, 12), blendOf(5));
+
+    // Pick Color: left and right clicks take a cell's colour into one side only.
+    action("Pick Color")->trigger();
+    clickCanvas(56, 40, Qt::RightButton);
+    clickCanvas(40, 40);
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
+    QCOMPARE(indicatorColour("rightIndicator"), blendOf(kBlue));
+    clickCanvas(200, 200, Qt::RightButton);
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
+    QCOMPARE(indicatorColour("rightIndicator"), blendOf(5));
+}
+
+void WindowTest::commandsPutTheCursorOutlineOnTheTopLeftCell()
+{
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    action("Line")->trigger();
+    clickCanvas(40, 40);
+    clickCanvas(120, 40);  // line over cells (2..7, 2)
+    moveOnCanvas(168, 168);
+    QCOMPARE(canvasPixel(160, 160), kWhite);  // outline on cell (10, 10)
+
+    // Undo from the toolbar redraws with the outline on (0, 0).
+    QTest::mouseClick(toolButton("Undo"), Qt::LeftButton);
+    QCOMPARE(cellColour(4, 2), kBlack);
+    QCOMPARE(canvasPixel(0, 0), kWhite);
+    QCOMPARE(canvasPixel(160, 160), kBlack);
+    // Back on the canvas the entering move redraws nothing; the next one moves the outline.
+    moveOnCanvas(167, 168);
+    QCOMPARE(canvasPixel(160, 160), kBlack);
+    moveOnCanvas(168, 168);
+    QCOMPARE(canvasPixel(160, 160), kWhite);
+    // Nothing left to undo: Ctrl+Z redraws nothing, so the outline stays.
+    shortcut(Qt::Key_Z);
+    QCOMPARE(canvasPixel(160, 160), kWhite);
+    QCOMPARE(canvasPixel(0, 0), kBlack);
+
+    // A redrawing shortcut (New fills with the left colour) and a menu item (Grid).
+    shortcut(Qt::Key_N);
+    QCOMPARE(cellColour(10, 10), blendOf(kOrange));
+    QCOMPARE(canvasPixel(15, 8), kWhite);
+    QCOMPARE(canvasPixel(175, 168), blendOf(kOrange));
+    moveOnCanvas(169, 168);
+    action("Grid")->trigger();
+    QCOMPARE(canvasPixel(15, 8), kWhite);
+    QCOMPARE(canvasPixel(175, 168), blendOf(kOrange));
+    QCOMPARE(canvasPixel(16, 200), QColor(127, 127, 127));
+}
+
+void WindowTest::menusToolbarAndShortcutsDriveTheEditor()
+{
+    // Tool marks follow the toolbar and the menu; choosing a tool never keeps a button down.
+    QTest::mouseClick(toolButton("Draw Circle"), Qt::LeftButton);
+    QVERIFY(action("Circle")->isChecked());
+    QVERIFY(!action("Pen")->isChecked());
+    QVERIFY(!toolButton("Draw Circle")->isDown());
+    action("Circle")->trigger();  // the active tool again: still checked
+    QVERIFY(action("Circle")->isChecked());
+    action("Fill")->trigger();
+    const QStringList tools = {"Pen", "Pick Color", "Line", "Fill", "Circle"};
+    for (const QString& tool : tools)
+        QCOMPARE(action(tool)->isChecked(), tool == QStringLiteral("Fill"));
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickCanvas(300, 300);
+    QCOMPARE(cellColour(20, 20), blendOf(kOrange));  // the whole black picture is filled
+
+    // The Spectrum view: canvas and swatches show the chequer, paper at a cell's top-left.
+    action("ZX")->trigger();
+    QVERIFY(action("ZX")->isChecked());
+    QVERIFY(!action("vtl")->isChecked());
+    QCOMPARE(canvasPixel(16 * 20, 16 * 20 + 4), QColor(255, 0, 0));
+    QCOMPARE(canvasPixel(16 * 20 + 2, 16 * 20 + 4), QColor(255, 255, 0));
+    const QImage swatchImage = swatch(kOrange)->grab().toImage();
+    QCOMPARE(swatchImage.pixelColor(0, 0), QColor(255, 0, 0));
+    QCOMPARE(swatchImage.pixelColor(2, 0), QColor(255, 255, 0));
+    QCOMPARE(indicatorColour("leftIndicator"), QColor(255, 0, 0));  // the board's centre square is paper
+    action("vtl")->trigger();
+    QVERIFY(action("vtl")->isChecked() && !action("ZX")->isChecked());
+    QCOMPARE(swatch(kOrange)->grab().toImage().pixelColor(0, 0), blendOf(kOrange));
+
+    action("Grid")->trigger();
+    QVERIFY(action("Grid")->isChecked());
+    action("Grid")->trigger();
+    QVERIFY(!action("Grid")->isChecked());
+    QCOMPARE(canvasPixel(16, 200), blendOf(kOrange));
+}
+
+void WindowTest::statusTipTextFollowsThePointerX()
+{
+    QTest::mouseClick(swatch(3), Qt::LeftButton);
+    QTest::mouseClick(swatch(5), Qt::RightButton);
+    QStatusBar* bar = window_->statusBar();
+    const int y = bar->height() / 2;
+    // Pointer x in client coordinates (the status bar starts at x 0) and the tip text after it.
+    const QList<std::pair<int, QString>> moves = {
+        {8, "Left:3"}, {16, "Left:3"}, {1, "Left:3"}, {17, "Right:5"}, {0, "Right:5"}, {31, "Right:5"},
+        {32, "Right:5"}, {33, ""}, {16, ""}, {15, "Left:3"}, {150, ""},
+    };
+    for (const auto& [x, text] : moves) {
+        QTest::mouseMove(bar, QPoint(x, y));
+        QVERIFY2(bar->toolTip() == text, qPrintable(QStringLiteral("x %1: %2").arg(x).arg(bar->toolTip())));
+    }
+    // Over the controls of the client area too, e.g. the toolbar column.
+    QTest::mouseMove(toolButton("Undo"), QPoint(20, 5));
+    QCOMPARE(bar->toolTip(), QStringLiteral("Right:5"));
+}
+
+void WindowTest::statusTipShowsQuicklyAndHidesAfterASecond()
+{
+    QTest::mouseClick(swatch(3), Qt::LeftButton);
+    QTest::mouseClick(swatch(5), Qt::RightButton);
+    QStatusBar* bar = window_->statusBar();
+    const int y = bar->height() / 2;
+
+    // Over part 2: no tip.
+    QTest::mouseMove(bar, QPoint(100, y));
+    QTest::qWait(100);
+    QVERIFY(!QToolTip::isVisible());
+
+    QTest::mouseMove(bar, QPoint(20, y));
+    // The platform's usual delay is 700 ms; this tip comes up after 10.
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 300);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Right:5"));
+    QElapsedTimer shown;
+    shown.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
+    // Qt's coarse timers may fire up to 5% early.
+    QVERIFY2(shown.elapsed() >= 900, qPrintable(QString::number(shown.elapsed())));
+
+    QTest::mouseMove(bar, QPoint(8, y));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 300);
+    QCOMPARE(QToolTip::text(), QStringLiteral("Left:3"));
+}
+
+void WindowTest::messageBoxHasOneOkButtonAndNoIcons()
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    int buttons = 0;
+    bool buttonIcon = true;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->buttons().size();
+        buttonIcon = !box->button(QMessageBox::Ok)->icon().isNull();
+        box->button(QMessageBox::Ok)->click();
+    });
+    action("Fill")->trigger();
+    clickCanvas(100, 100);  // black onto black
+    QCOMPARE(title, QStringLiteral("Fill"));
+    QCOMPARE(text, QStringLiteral("try another color"));
+    QCOMPARE(icon, QMessageBox::NoIcon);
+    QCOMPARE(buttons, 1);
+    QVERIFY(!buttonIcon);
+}
+
+void WindowTest::quitClosesTheWindow()
+{
+    shortcut(Qt::Key_Q);
+    QVERIFY(!window_->isVisible());
+    window_->show();
+    action("Quit\tCtrl+Q")->trigger();
+    QVERIFY(!window_->isVisible());
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

@@ -1,0 +1,109 @@
+#include "ui/canvas_widget.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+CanvasWidget::CanvasWidget(const CanvasImage& image, QWidget* parent)
+    : QWidget(parent),
+      // Shares the canvas pixels: the renderer draws, this widget only shows them.
+      image_(image.pixels.data(), kViewWidth, kViewHeight, kRasterRowBytes, QImage::Format_BGR888)
+{
+    setFixedSize(kViewWidth, kViewHeight);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent*)
+{
+    // Logical pixels 1:1; a whole-number device pixel ratio enlarges cells without smoothing.
+    QPainter(this).drawImage(QPoint(0, 0), image_);
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* event) { press(event); }
+
+// The second press of a double click arrives as a double-click event; it captures like a press.
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) { press(event); }
+
+void CanvasWidget::press(QMouseEvent* event)
+{
+    if (event->buttons() == event->button())
+        captured_ = true;
+    report(event->position(), CanvasEventKind::Other, event->buttons());
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    CanvasEventKind kind = CanvasEventKind::Other;
+    if (captured_ && isOnCanvas(event->position())) {
+        if (event->button() == Qt::LeftButton)
+            kind = CanvasEventKind::LeftClick;
+        else if (event->button() == Qt::RightButton)
+            kind = CanvasEventKind::RightClick;
+    }
+    if (event->buttons() == Qt::NoButton)
+        captured_ = false;
+    report(event->position(), kind, event->buttons());
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const CanvasEventKind kind = entering_ ? CanvasEventKind::Other : CanvasEventKind::Move;
+    entering_ = false;
+    report(event->position(), kind, event->buttons());
+}
+
+void CanvasWidget::wheelEvent(QWheelEvent* event)
+{
+    report(event->position(), CanvasEventKind::Other, event->buttons());
+}
+
+void CanvasWidget::enterEvent(QEnterEvent*)
+{
+    // The first movement after entering is the entering event itself.
+    entering_ = true;
+    uncapturedInside_ = false;
+}
+
+void CanvasWidget::leaveEvent(QEvent*)
+{
+    entering_ = false;
+    report(mapFromGlobal(QCursor::pos()), CanvasEventKind::Other, QGuiApplication::mouseButtons());
+}
+
+void CanvasWidget::uncapturedMove(QPointF globalPos, Qt::MouseButtons buttons)
+{
+    const QPointF pos = mapFromGlobal(globalPos);
+    const bool inside = isOnCanvas(pos);
+    if (!inside && !uncapturedInside_)
+        return;
+    const bool crossing = inside != uncapturedInside_;
+    uncapturedInside_ = inside;
+    report(pos, crossing ? CanvasEventKind::Other : CanvasEventKind::Move, buttons);
+}
+
+void CanvasWidget::uncapturedRelease(QPointF globalPos, Qt::MouseButtons buttons)
+{
+    const QPointF pos = mapFromGlobal(globalPos);
+    if (uncapturedInside_ && isOnCanvas(pos))
+        report(pos, CanvasEventKind::Other, buttons);
+    if (buttons == Qt::NoButton)
+        uncapturedInside_ = false;
+}
+
+bool CanvasWidget::isOnCanvas(QPointF pos) const
+{
+    return pos.x() >= 0 && pos.y() >= 0 && pos.x() < kViewWidth && pos.y() < kViewHeight;
+}
+
+void CanvasWidget::report(QPointF pos, CanvasEventKind kind, Qt::MouseButtons buttons)
+{
+    // The pixel under the pointer; floor keeps fractional positions just left of or above the
+    // canvas at -1 rather than rounding them onto it.
+    emit canvasEvent({static_cast<int>(std::floor(pos.x())), static_cast<int>(std::floor(pos.y())), kind,
+                      buttons.testFlag(Qt::LeftButton), buttons.testFlag(Qt::RightButton)});
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "render/images.h"
+#include "ui/editor.h"
+
+// The drawing surface: shows the composed canvas image 1:1 and turns pointer events into
+// canvas events. A press captures the pointer until all buttons are up (Qt's implicit grab),
+// so movements keep coming with positions off the canvas while a button is held.
+class CanvasWidget : public QWidget {
+    Q_OBJECT
+public:
+    CanvasWidget(const CanvasImage& image, QWidget* parent);
+
+    // A movement with buttons held while another part of the window holds the pointer (a drag
+    // that began on the window's background): reported while it crosses the canvas, the first
+    // one inside as entering, as if the canvas saw it without capture.
+    void uncapturedMove(QPointF globalPos, Qt::MouseButtons buttons);
+    void uncapturedRelease(QPointF globalPos, Qt::MouseButtons buttons);
+
+signals:
+    void canvasEvent(const CanvasEvent& event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void press(QMouseEvent* event);
+    void report(QPointF pos, CanvasEventKind kind, Qt::MouseButtons buttons);
+    bool isOnCanvas(QPointF pos) const;
+
+    const QImage image_;
+    bool captured_ = false;
+    bool entering_ = false;
+    bool uncapturedInside_ = false;
+};

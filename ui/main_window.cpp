@@ -1,0 +1,299 @@
+#include "ui/main_window.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <optional>
+
+#include "render/renderer.h"
+#include "ui/canvas_widget.h"
+#include "ui/colour_indicator.h"
+#include "ui/swatch_button.h"
+#include "ui/vantrel_style.h"
+
+namespace {
+
+// The client area is laid out for 640 x 480; the menu bar then takes its height from it.
+constexpr int kClientWidth = 640;
+constexpr int kClientHeight = 480;
+constexpr int kCanvasX = 30;
+constexpr int kSwatchBarY = 385;
+constexpr int kSwatchPitch = kSwatchSize + 1;  // a one-pixel gap between swatches
+constexpr int kSwatchesPerRow = 36;
+constexpr int kToolButtonSize = 24;  // the column stays narrower than the 30 pixels left of the canvas
+constexpr int kStatusBarMinHeight = 30 + 2;  // plus a one-pixel border above and below
+constexpr int kIndicatorWidth = 16;
+constexpr int kStatusTextX = 2 * kIndicatorWidth;
+constexpr int kStatusTextWidth = 170;
+
+struct ToolButton {
+    CommandId command;
+    const char* icon;
+    const char* tooltip;
+};
+
+constexpr std::array<ToolButton, 6> kToolButtons = {{
+    {CommandId::LineTool, ":/icons/line.xpm", "Draw Line"},
+    {CommandId::CircleTool, ":/icons/circle.xpm", "Draw Circle"},
+    {CommandId::PickColorTool, ":/icons/pick.xpm", "Pick Color"},
+    {CommandId::PenTool, ":/icons/pen.xpm", "Pen Tool"},
+    {CommandId::FillTool, ":/icons/fill.xpm", "Flood Fill"},
+    {CommandId::Undo, ":/icons/undo.xpm", "Undo"},
+}};
+
+CommandId commandOf(Tool tool)
+{
+    switch (tool) {
+    case Tool::Pen: return CommandId::PenTool;
+    case Tool::PickColor: return CommandId::PickColorTool;
+    case Tool::Line: return CommandId::LineTool;
+    case Tool::Fill: return CommandId::FillTool;
+    case Tool::Circle: return CommandId::CircleTool;
+    }
+    return CommandId::PenTool;
+}
+
+// The status-bar tip for a client x; none where the text is left as it was (the borders
+// between the parts, and -1 for a pointer outside the client area).
+std::optional<QString> statusTipText(int x, PaletteIndex left, PaletteIndex right)
+{
+    if (x >= 1 && x <= 15)
+        return QStringLiteral("Left:%1").arg(int(left));
+    if (x >= 17 && x <= 31)
+        return QStringLiteral("Right:%1").arg(int(right));
+    if (x > 32)
+        return QString();
+    return std::nullopt;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() : editor_(picture_, *this)
+{
+    QApplication::setStyle(new VantrelStyle);
+    setWindowTitle(QStringLiteral("Vantrel 0.9b"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/vantrel.xpm")));
+    // A fixed size is what removes resizing and the maximise box.
+    setFixedSize(kClientWidth, kClientHeight);
+    move(screen()->availableGeometry().center() - rect().center());
+
+    createCanvas();
+    createSwatches();
+    createMenus();
+    createToolbar();
+    createStatusBar();
+    editor_.start();
+    createStatusTip();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createCanvas()
+{
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client_);
+    canvas_ = new CanvasWidget(canvasImage_, client_);
+    canvas_->move(kCanvasX, 0);
+    connect(canvas_, &CanvasWidget::canvasEvent, this, [this](const CanvasEvent& event) { editor_.onCanvasEvent(event); });
+}
+
+void MainWindow::createSwatches()
+{
+    for (int i = 0; i < kPaletteSize; ++i) {
+        auto* button = new SwatchButton(swatches_[i], client_);
+        button->move((i % kSwatchesPerRow) * kSwatchPitch, kSwatchBarY + (i / kSwatchesPerRow) * kSwatchPitch);
+        button->setToolTip(QStringLiteral("color %1").arg(i));
+        const auto index = static_cast<PaletteIndex>(i);
+        connect(button, &SwatchButton::clicked, this, [this, index](Side side) { editor_.onSwatchClick(index, side); });
+        swatchButtons_[i] = button;
+    }
+    buildSwatches(ViewMode::Blend, swatches_);
+}
+
+QAction* MainWindow::addCommand(QMenu* menu, CommandId id, const char* label)
+{
+    // A tab in the label puts the shortcut text at the right of the item.
+    QAction* item = menu->addAction(QString::fromLatin1(label));
+    connect(item, &QAction::triggered, this, [this, id] { editor_.onCommand(id); });
+    actions_[static_cast<int>(id)] = item;
+    return item;
+}
+
+void MainWindow::createMenus()
+{
+    // The layout counts on the menu bar inside the window, not in a desktop-wide one.
+    menuBar()->setNativeMenuBar(false);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    addCommand(file, CommandId::New, "New\tCtrl+N")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    addCommand(file, CommandId::Open, "Open\tCtrl+O")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(file, CommandId::Save, "Save\tCtrl+S")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    addCommand(file, CommandId::Quit, "Quit\tCtrl+Q")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("View"));
+    auto* views = new QActionGroup(this);
+    for (QAction* item : {addCommand(view, CommandId::ZxView, "ZX"), addCommand(view, CommandId::BlendView, "vtl")}) {
+        item->setCheckable(true);
+        views->addAction(item);
+    }
+    view->addSeparator();
+    addCommand(view, CommandId::Grid, "Grid")->setCheckable(true);
+
+    QMenu* draw = menuBar()->addMenu(QStringLiteral("Draw"));
+    addCommand(draw, CommandId::Undo, "Undo\tCtrl+Z")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    draw->addSeparator();
+    addCommand(draw, CommandId::PenTool, "Pen")->setCheckable(true);
+    addCommand(draw, CommandId::PickColorTool, "Pick Color")->setCheckable(true);
+    addCommand(draw, CommandId::LineTool, "Line")->setCheckable(true);
+    addCommand(draw, CommandId::FillTool, "Fill")->setCheckable(true);
+    addCommand(draw, CommandId::CircleTool, "Circle")->setCheckable(true);
+}
+
+void MainWindow::createToolbar()
+{
+    auto* toolbar = new QWidget(client_);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    std::array<QToolButton*, kToolButtons.size()> buttons{};
+    for (int row = 0; row < int(kToolButtons.size()); ++row) {
+        auto* button = new QToolButton(toolbar);
+        button->setIcon(QIcon(QString::fromLatin1(kToolButtons[row].icon)));
+        button->setIconSize(QSize(16, 16));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        const CommandId command = kToolButtons[row].command;
+        connect(button, &QToolButton::clicked, this, [this, command] { editor_.onCommand(command); });
+        buttons[row] = button;
+    }
+    // One button per row; the toolbar is sized to the column only, so it never covers the canvas.
+    for (int row = 0; row < int(buttons.size()); ++row)
+        buttons[row]->setGeometry(0, row * kToolButtonSize, kToolButtonSize, kToolButtonSize);
+    toolbar->setGeometry(0, 0, kToolButtonSize, int(buttons.size()) * kToolButtonSize);
+    for (int row = 0; row < int(buttons.size()); ++row)
+        buttons[row]->setToolTip(QString::fromLatin1(kToolButtons[row].tooltip));
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    bar->setMinimumHeight(kStatusBarMinHeight);
+    // Plain children placed by hand: the status bar's own layout would move them and
+    // showMessage would hide them.
+    leftIndicator_ = new ColourIndicator(swatches_, bar);
+    leftIndicator_->setObjectName(QStringLiteral("leftIndicator"));
+    leftIndicator_->setGeometry(0, 0, kIndicatorWidth, kStatusBarMinHeight);
+    rightIndicator_ = new ColourIndicator(swatches_, bar);
+    rightIndicator_->setObjectName(QStringLiteral("rightIndicator"));
+    rightIndicator_->setGeometry(kIndicatorWidth, 0, kIndicatorWidth, kStatusBarMinHeight);
+    statusText_ = new QLabel(bar);
+    statusText_->setObjectName(QStringLiteral("statusText"));
+    statusText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    statusText_->setTextFormat(Qt::PlainText);
+    statusText_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    statusText_->setGeometry(kStatusTextX, 0, kStatusTextWidth, kStatusBarMinHeight);
+}
+
+void MainWindow::createStatusTip()
+{
+    statusBar()->setToolTipDuration(kStatusTipDurationMs);
+    // Pointer movements over any control set the tip's text, so watch them all.
+    qApp->installEventFilter(this);
+}
+
+bool MainWindow::isInMenuBar(const QWidget* widget) const
+{
+    return widget == menuBar() || menuBar()->isAncestorOf(widget);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || isInMenuBar(widget))
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseMove)
+        updateStatusTip(mouse->globalPosition());
+    // The window's background holds the pointer during a drag begun on it; the canvas still
+    // sees the drag cross it.
+    if (widget == client_ && mouse->buttons() != Qt::NoButton && type == QEvent::MouseMove)
+        canvas_->uncapturedMove(mouse->globalPosition(), mouse->buttons());
+    else if (widget == client_ && type == QEvent::MouseButtonRelease)
+        canvas_->uncapturedRelease(mouse->globalPosition(), mouse->buttons());
+    return false;
+}
+
+void MainWindow::updateStatusTip(QPointF globalPos)
+{
+    const QPoint pos = mapFromGlobal(globalPos.toPoint());
+    const QRect clientArea(0, menuBar()->height(), width(), height() - menuBar()->height());
+    const int x = clientArea.contains(pos) ? pos.x() : -1;
+    const std::optional<QString> text = statusTipText(x, editor_.leftColour(), editor_.rightColour());
+    if (text && *text != statusBar()->toolTip())
+        statusBar()->setToolTip(*text);
+}
+
+void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
+{
+    ::redraw(picture_, viewMode, gridVisible, cursorCell, raster_, canvasImage_);
+    canvas_->update();
+}
+
+void MainWindow::setStatusText(const std::string& text) { statusText_->setText(QString::fromStdString(text)); }
+
+void MainWindow::setColourIndicator(Side side, PaletteIndex index)
+{
+    (side == Side::Left ? leftIndicator_ : rightIndicator_)->setIndex(index);
+}
+
+void MainWindow::setToolMark(Tool tool)
+{
+    for (CommandId id : {CommandId::PenTool, CommandId::PickColorTool, CommandId::LineTool, CommandId::FillTool,
+                         CommandId::CircleTool})
+        action(id)->setChecked(id == commandOf(tool));
+}
+
+void MainWindow::setViewMark(ViewMode viewMode)
+{
+    action(viewMode == ViewMode::Zx ? CommandId::ZxView : CommandId::BlendView)->setChecked(true);
+}
+
+void MainWindow::setGridMark(bool on) { action(CommandId::Grid)->setChecked(on); }
+
+void MainWindow::rebuildSwatches(ViewMode viewMode)
+{
+    buildSwatches(viewMode, swatches_);
+    for (SwatchButton* button : swatchButtons_)
+        button->update();
+    leftIndicator_->update();
+    rightIndicator_->update();
+}
+
+void MainWindow::showMessage(const std::string& title, const std::string& text)
+{
+    showMessageBox(QString::fromStdString(title), QString::fromStdString(text));
+}
+
+void MainWindow::showMessageBox(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
+    // Texts may hold file names: never let one be taken for markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void MainWindow::openRequested() {}
+
+void MainWindow::saveRequested() {}
+
+void MainWindow::quitRequested() { close(); }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+
+#include "picture/picture.h"
+#include "render/images.h"
+#include "ui/editor.h"
+
+class QAction;
+class QLabel;
+class CanvasWidget;
+class ColourIndicator;
+class SwatchButton;
+
+// The program's only window. It owns the document, the images and the editor, builds the
+// controls in start-up order, translates their events into editor input and shows what the
+// editor reports.
+class MainWindow : public QMainWindow, public EditorListener {
+    Q_OBJECT
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    void redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell) override;
+    void setStatusText(const std::string& text) override;
+    void setColourIndicator(Side side, PaletteIndex index) override;
+    void setToolMark(Tool tool) override;
+    void setViewMark(ViewMode viewMode) override;
+    void setGridMark(bool on) override;
+    void rebuildSwatches(ViewMode viewMode) override;
+    void showMessage(const std::string& title, const std::string& text) override;
+    void openRequested() override;
+    void saveRequested() override;
+    void quitRequested() override;
+
+    // A modal box with the title, the text and one OK button.
+    void showMessageBox(const QString& title, const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createCanvas();
+    void createSwatches();
+    void createMenus();
+    void createToolbar();
+    void createStatusBar();
+    void createStatusTip();
+    QAction* addCommand(QMenu* menu, CommandId id, const char* label);
+    QAction* action(CommandId id) const { return actions_[static_cast<int>(id)]; }
+    void updateStatusTip(QPointF globalPos);
+    bool isInMenuBar(const QWidget* widget) const;
+
+    Picture picture_;
+    ViewRaster raster_;
+    CanvasImage canvasImage_;
+    Swatches swatches_;
+    Editor editor_;
+
+    QWidget* client_ = nullptr;
+    CanvasWidget* canvas_ = nullptr;
+    std::array<SwatchButton*, kPaletteSize> swatchButtons_{};
+    std::array<QAction*, static_cast<int>(CommandId::Undo) + 1> actions_{};
+    ColourIndicator* leftIndicator_ = nullptr;
+    ColourIndicator* rightIndicator_ = nullptr;
+    QLabel* statusText_ = nullptr;
+};
