@@ -2,6 +2,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -74,7 +75,10 @@ std::optional<QString> statusTipText(int x, PaletteIndex left, PaletteIndex righ
 
 }  // namespace
 
-MainWindow::MainWindow() : editor_(picture_, *this)
+MainWindow::MainWindow()
+    : editor_(picture_, *this),
+      fileHost_(*this, editor_),
+      fileCommands_(picture_, raster_, fileHost_, QDir::currentPath())
 {
     QApplication::setStyle(new VantrelStyle);
     setWindowTitle(QStringLiteral("Vantrel 0.9b"));
@@ -292,8 +296,8 @@ void MainWindow::showMessageBox(const QString& title, const QString& text)
     box.exec();
 }
 
-void MainWindow::openRequested() {}
+void MainWindow::openRequested() { fileCommands_.openCommand(); }
 
-void MainWindow::saveRequested() {}
+void MainWindow::saveRequested() { fileCommands_.saveCommand(); }
 
 void MainWindow::quitRequested() { close(); }

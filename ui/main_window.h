@@ -3,9 +3,11 @@
 #include <QMainWindow>
 #include <array>
 
+#include "files/file_commands.h"
 #include "picture/picture.h"
 #include "render/images.h"
 #include "ui/editor.h"
+#include "ui/file_dialog_host.h"
 
 class QAction;
 class QLabel;
@@ -57,6 +59,8 @@ private:
     CanvasImage canvasImage_;
     Swatches swatches_;
     Editor editor_;
+    FileDialogHost fileHost_;
+    FileCommands fileCommands_;
 
     QWidget* client_ = nullptr;
     CanvasWidget* canvas_ = nullptr;

@@ -1,0 +1,259 @@
+// Open and Save through the real window and Qt's real file dialog: the dialog's settings,
+// what it starts with and what its answer does.
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "ui/canvas_widget.h"
+#include "ui/file_dialog_host.h"
+#include "ui/main_window.h"
+
+namespace {
+
+// What a dialog showed when it came up.
+struct DialogSeen {
+    QString title;
+    bool modal = false;
+    QWidget* parent = nullptr;
+    QFileDialog::Options options;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    QFileDialog::FileMode fileMode = QFileDialog::Directory;
+    QStringList filters;
+    QString selectedFilter;
+    QString folder;
+    QString name;
+};
+
+struct MessageSeen {
+    QString title;
+    QString text;
+};
+
+}  // namespace
+
+class FileDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void saveDialogStartsFromTheLastSave();
+    void openDialogReturnsMissingNamesAndTheChosenTypeDecides();
+    void nameBoxTakesOnlyAUsableName_data();
+    void nameBoxTakesOnlyAUsableName();
+
+private:
+    // Answers the next file dialog: records what it showed, then types the name and picks the
+    // type (index into its filters), or cancels for an empty name.
+    void answerDialog(DialogSeen& seen, const QString& name, int type);
+    void answerMessage(MessageSeen& seen);
+    void command(Qt::Key key) const;
+    QString path(const QString& name) const { return dir_->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString previousDir_;
+    std::unique_ptr<MainWindow> window_;
+};
+
+void FileDialogTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    // The dialogs start in the working directory.
+    previousDir_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    window_ = std::make_unique<MainWindow>();
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void FileDialogTest::cleanup()
+{
+    window_.reset();
+    QDir::setCurrent(previousDir_);
+    dir_.reset();
+}
+
+void FileDialogTest::command(Qt::Key key) const
+{
+    // Without a window manager nothing hands activation back after a dialog closed.
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), key, Qt::ControlModifier);
+}
+
+// Calls handle once on the next modal widget of type T, polling since it comes up inside a
+// command. The window is the timer's parent and context: a timer left over dies with it.
+template <typename T, typename Handle>
+void whenModal(QWidget* window, Handle handle)
+{
+    auto* timer = new QTimer(window);
+    QObject::connect(timer, &QTimer::timeout, window, [timer, handle] {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        handle(modal);
+    });
+    timer->start(10);
+}
+
+void FileDialogTest::answerDialog(DialogSeen& seen, const QString& name, int type)
+{
+    whenModal<QFileDialog>(window_.get(), [&seen, name, type](QFileDialog* dialog) {
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        seen = {dialog->windowTitle(), dialog->isModal(), dialog->parentWidget(), dialog->options(),
+                dialog->acceptMode(), dialog->fileMode(), dialog->nameFilters(), dialog->selectedNameFilter(),
+                QDir(dialog->directory()).canonicalPath(), nameBox->text()};
+        if (name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectNameFilter(dialog->nameFilters().value(type));
+        nameBox->setText(name);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                          : QDialogButtonBox::Open)->click();
+        // Whatever the click did, the dialog must not stay open and hang the test.
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+void FileDialogTest::answerMessage(MessageSeen& seen)
+{
+    whenModal<QMessageBox>(window_.get(), [&seen](QMessageBox* box) {
+        seen = {box->windowTitle(), box->text()};
+        box->accept();
+    });
+}
+
+void FileDialogTest::saveDialogStartsFromTheLastSave()
+{
+    const QStringList saveTypes = {"vtl indexed (*.vtl)", "ZX attributes(*.atr)", "ZX 6912 screen(*.scr)",
+                                   "Bitmap image(*.bmp)", "Portable Network Graphics(*.png)", "ZX tape(*.tap)"};
+    const QString folder = QDir(dir_->path()).canonicalPath();
+
+    DialogSeen first;
+    answerDialog(first, "pic", 5);
+    command(Qt::Key_S);
+    QCOMPARE(first.title, QStringLiteral("Please choose file to save"));
+    QVERIFY(first.modal);
+    QCOMPARE(first.parent, window_.get());
+    QVERIFY(first.options.testFlag(QFileDialog::DontUseNativeDialog));
+    QVERIFY(first.options.testFlag(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(first.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(first.fileMode, QFileDialog::AnyFile);
+    QCOMPARE(first.filters, saveTypes);
+    QCOMPARE(first.selectedFilter, saveTypes[0]);
+    QCOMPARE(first.folder, folder);
+    QCOMPARE(first.name, QString());
+    QVERIFY(QFileInfo::exists(path("pic.tap")));
+
+    // The next dialog offers the path and type just used. An existing file is replaced
+    // without a question.
+    QFile old(path("pic.tap"));
+    QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    old.close();
+    DialogSeen second;
+    answerDialog(second, "pic.tap", 5);
+    command(Qt::Key_S);
+    QCOMPARE(second.folder, folder);
+    QCOMPARE(second.name, QStringLiteral("pic"));
+    QCOMPARE(second.selectedFilter, saveTypes[5]);
+    QVERIFY(QFileInfo(path("pic.tap")).size() > 0);
+    QVERIFY(!QFileInfo::exists(path("pic.tap.tap")));
+
+    // A name no file name should carry is saved as typed but not offered again.
+    DialogSeen third;
+    answerDialog(third, "a:b", 0);
+    command(Qt::Key_S);
+    QVERIFY(QFileInfo::exists(path("a:b.vtl")));
+    DialogSeen fourth;
+    answerDialog(fourth, "", 0);
+    command(Qt::Key_S);
+    QCOMPARE(fourth.folder, folder);
+    QCOMPARE(fourth.name, QString());
+    QCOMPARE(fourth.selectedFilter, saveTypes[0]);
+}
+
+void FileDialogTest::openDialogReturnsMissingNamesAndTheChosenTypeDecides()
+{
+    const QStringList openTypes = {"vtl indexed(*.vtl)", "ZX attributes(*.atr)"};
+    // 768 bytes of attribute 0x56 (palette entry 20, orange); as palette indices they are
+    // out of range.
+    QFile file(path("pic.vtl"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(kCells, char(0x56)));
+    file.close();
+
+    DialogSeen missing;
+    MessageSeen wrongSize;
+    answerDialog(missing, "nothing.vtl", 0);
+    answerMessage(wrongSize);
+    command(Qt::Key_O);
+    QCOMPARE(missing.title, QStringLiteral("Please choose file to load"));
+    QCOMPARE(missing.acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(missing.fileMode, QFileDialog::AnyFile);
+    QVERIFY(missing.options.testFlag(QFileDialog::DontUseNativeDialog));
+    QCOMPARE(missing.filters, openTypes);
+    QCOMPARE(missing.selectedFilter, openTypes[0]);
+    QCOMPARE(missing.folder, QDir(dir_->path()).canonicalPath());
+    QCOMPARE(missing.name, QString());
+    QCOMPARE(wrongSize.title, QStringLiteral("File size"));
+    QCOMPARE(wrongSize.text, QStringLiteral("Wrong size!"));
+
+    DialogSeen asIndices;
+    MessageSeen rejected;
+    answerDialog(asIndices, "pic.vtl", 0);
+    answerMessage(rejected);
+    command(Qt::Key_O);
+    QCOMPARE(rejected.title, QStringLiteral("File open"));
+    QVERIFY(rejected.text.endsWith(QStringLiteral("\r\n") + path("pic.vtl")));
+
+    // The attribute type reads the same file as attribute bytes, whatever its extension.
+    DialogSeen asAttributes;
+    answerDialog(asAttributes, "pic.vtl", 1);
+    command(Qt::Key_O);
+    const QImage canvas = window_->findChild<CanvasWidget*>()->grab().toImage();
+    QCOMPARE(canvas.pixelColor(200, 200), QColor(255, 127, 0));
+
+    DialogSeen remembered;
+    answerDialog(remembered, "", 0);
+    command(Qt::Key_O);
+    QCOMPARE(remembered.selectedFilter, openTypes[1]);
+    QCOMPARE(remembered.name, QString());
+}
+
+void FileDialogTest::nameBoxTakesOnlyAUsableName_data()
+{
+    QTest::addColumn<QString>("defaultPath");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("folder only") << "/art/" << "";
+    QTest::newRow("plain") << "/art/pic" << "pic";
+    QTest::newRow("unicode") << "/art/Bild \u00e4" << "Bild \u00e4";
+    QTest::newRow("no separator") << "pic.vtl" << "pic.vtl";
+    for (const char* bad : {"a\"b", "a*b", "a:b", "a<b", "a>b", "a?b", "a\\b", "a|b", "a\tb", "a\x7f" "b"})
+        QTest::newRow(bad) << QStringLiteral("/art/") + QString::fromLatin1(bad) << "";
+}
+
+void FileDialogTest::nameBoxTakesOnlyAUsableName()
+{
+    QFETCH(QString, defaultPath);
+    QFETCH(QString, name);
+    QCOMPARE(nameBoxText(defaultPath), name);
+}
+
+QTEST_MAIN(FileDialogTest)
+#include "file_dialog_test.moc"
