@@ -1,0 +1,118 @@
+#include <algorithm>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "picture/picture.h"
+#include "render/renderer.h"
+#include "tests/render/expect_pixel.h"
+
+namespace {
+
+constexpr Rgb kBluePaper{0, 0, 192};
+
+// Large images live on the heap; the raster starts filled with a non-black byte so a render
+// that skips pixels shows up.
+struct ViewTest : testing::Test {
+    std::unique_ptr<Picture> picture = std::make_unique<Picture>();
+    std::unique_ptr<ViewRaster> raster = std::make_unique<ViewRaster>();
+
+    ViewTest() { raster->pixels.fill(0x5A); }
+    void render(ViewMode viewMode) { renderView(*picture, viewMode, *raster); }
+};
+
+// Every pixel of the 16 x 16 square of cell (cx, cy) in the Spectrum view: paper where the
+// Spectrum pixel's x + y is even (so at the cell's top-left), ink where it is odd.
+void expectZxChequer(const ViewRaster& raster, int cx, int cy, Rgb ink, Rgb paper)
+{
+    for (int y = 0; y < kViewCellPixels; ++y)
+        for (int x = 0; x < kViewCellPixels; ++x)
+            expectPixel(raster, cx * kViewCellPixels + x, cy * kViewCellPixels + y,
+                        (x / 2 + y / 2) % 2 != 0 ? ink : paper);
+}
+
+void expectCellFlat(const ViewRaster& raster, int cx, int cy, Rgb rgb)
+{
+    for (int y = 0; y < kViewCellPixels; ++y)
+        for (int x = 0; x < kViewCellPixels; ++x)
+            expectPixel(raster, cx * kViewCellPixels + x, cy * kViewCellPixels + y, rgb);
+}
+
+TEST_F(ViewTest, NewPictureIsBlackInBothViews)
+{
+    for (const ViewMode viewMode : {ViewMode::Blend, ViewMode::Zx}) {
+        raster->pixels.fill(0x5A);
+        render(viewMode);
+        EXPECT_TRUE(std::all_of(raster->pixels.begin(), raster->pixels.end(), [](auto byte) { return byte == 0; }))
+            << "view " << int(viewMode);
+    }
+}
+
+TEST_F(ViewTest, Entry20IsOrangeInBlendAndYellowOnRedChequerInZx)
+{
+    setCell(*picture, 3, 2, 20);
+    setCell(*picture, 31, 23, 20);
+
+    render(ViewMode::Blend);
+    expectCellFlat(*raster, 3, 2, {255, 127, 0});
+    expectCellFlat(*raster, 31, 23, {255, 127, 0});
+    expectCellFlat(*raster, 4, 2, kBlack);
+
+    render(ViewMode::Zx);
+    expectPixel(*raster, 48, 32, kBrightRed);
+    expectZxChequer(*raster, 3, 2, kBrightYellow, kBrightRed);
+    expectZxChequer(*raster, 31, 23, kBrightYellow, kBrightRed);
+    expectCellFlat(*raster, 4, 2, kBlack);
+    expectCellFlat(*raster, 3, 3, kBlack);
+}
+
+// A file read may store attribute bytes outside the palette while the cells keep their old
+// indices: the Spectrum view shows the bytes, the blend view the cells.
+TEST_F(ViewTest, ZxViewShowsAttributeBytesBlendViewShowsCells)
+{
+    setAttributeByte(*picture, cellNumber(5, 1), 0x08);  // blue paper, black ink
+    setAttributeByte(*picture, cellNumber(6, 1), 0xD1);  // flash (ignored), bright, red paper, blue ink
+
+    render(ViewMode::Zx);
+    expectZxChequer(*raster, 5, 1, kBlack, kBluePaper);
+    expectZxChequer(*raster, 6, 1, {0, 0, 255}, kBrightRed);
+
+    render(ViewMode::Blend);
+    expectCellFlat(*raster, 5, 1, kBlack);
+    expectCellFlat(*raster, 6, 1, kBlack);
+}
+
+TEST_F(ViewTest, BlendViewFillsEveryCellWithItsBlendColour)
+{
+    for (int n = 0; n < kCells; ++n)
+        setCell(*picture, n % kCellsX, n / kCellsX, PaletteIndex((n * 7) % kPaletteSize));
+    render(ViewMode::Blend);
+    for (int y = 0; y < kViewHeight; ++y)
+        for (int x = 0; x < kViewWidth; ++x)
+            ASSERT_EQ(pixelAt(*raster, x, y), blendRgbOf(cellAt(*picture, x / 16, y / 16))) << x << ", " << y;
+}
+
+// Any bitmap and every attribute byte, against the rule itself: the bitmap byte of Spectrum
+// row r and column c sits at its interleaved address, bit 7 leftmost, set bits ink.
+TEST_F(ViewTest, ZxViewFollowsTheBitmapAddressRuleForAnyBytes)
+{
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < kBitmapBytes; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        picture->screen[i] = std::uint8_t(seed >> 16);
+    }
+    for (int n = 0; n < kCells; ++n)
+        setAttributeByte(*picture, n, Attribute(n % 256));
+    render(ViewMode::Zx);
+    for (int y = 0; y < kViewHeight; ++y) {
+        for (int x = 0; x < kViewWidth; ++x) {
+            const int r = y / 2;
+            const int c = x / 16;
+            const bool ink = (picture->screen[bitmapOffset(r, c)] >> (7 - (x / 2) % 8)) & 1;
+            const Attribute a = attributeByte(*picture, cellNumber(c, r / 8));
+            ASSERT_EQ(pixelAt(*raster, x, y), ink ? inkRgb(a) : paperRgb(a)) << x << ", " << y;
+        }
+    }
+}
+
+}  // namespace
