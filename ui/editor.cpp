@@ -81,17 +81,8 @@ void Editor::onMove(const CanvasEvent& event, CellPos cell)
 void Editor::onLeftClick(CellPos cell)
 {
     switch (tool_) {
-    case Tool::Pen:
-        setCell(picture_, cell.x, cell.y, leftColour_);
-        redrawAt(cell);
-        listener_.setStatusText(cellText(cell));
-        break;
-    case Tool::PickColor:
-        if (!isInGrid(cell.x, cell.y))
-            break;
-        leftColour_ = cellAt(picture_, cell.x, cell.y);
-        listener_.setColourIndicator(Side::Left, leftColour_);
-        break;
+    case Tool::Pen: clickPen(cell, leftColour_); break;
+    case Tool::PickColor: pickColour(cell, Side::Left); break;
     case Tool::Line: clickLine(cell); break;
     case Tool::Fill: clickFill(cell); break;
     case Tool::Circle: clickCircle(cell); break;
@@ -101,22 +92,34 @@ void Editor::onLeftClick(CellPos cell)
 void Editor::onRightClick(CellPos cell)
 {
     switch (tool_) {
-    case Tool::Pen:
-        setCell(picture_, cell.x, cell.y, rightColour_);
-        redrawAt(cell);
-        listener_.setStatusText(cellText(cell));
-        break;
-    case Tool::PickColor:
-        if (!isInGrid(cell.x, cell.y))
-            break;
-        rightColour_ = cellAt(picture_, cell.x, cell.y);
-        listener_.setColourIndicator(Side::Right, rightColour_);
-        break;
+    case Tool::Pen: clickPen(cell, rightColour_); break;
+    case Tool::PickColor: pickColour(cell, Side::Right); break;
     case Tool::Line:
     case Tool::Fill:
     case Tool::Circle:
         break;
     }
+}
+
+void Editor::clickPen(CellPos cell, PaletteIndex colour)
+{
+    setCell(picture_, cell.x, cell.y, colour);
+    redrawAt(cell);
+    // After a click the status shows the position alone.
+    listener_.setStatusText(cellText(cell));
+}
+
+void Editor::pickColour(CellPos cell, Side side)
+{
+    if (!isInGrid(cell.x, cell.y))
+        return;
+    setColour(side, cellAt(picture_, cell.x, cell.y));
+}
+
+void Editor::setColour(Side side, PaletteIndex index)
+{
+    (side == Side::Left ? leftColour_ : rightColour_) = index;
+    listener_.setColourIndicator(side, index);
 }
 
 void Editor::clickLine(CellPos cell)
@@ -168,11 +171,7 @@ void Editor::onSwatchClick(PaletteIndex index, Side button)
 {
     if (index >= kPaletteSize)
         return;
-    if (button == Side::Left)
-        leftColour_ = index;
-    else
-        rightColour_ = index;
-    listener_.setColourIndicator(button, index);
+    setColour(button, index);
 }
 
 void Editor::onCommand(CommandId command)

@@ -83,6 +83,9 @@ private:
     void onMove(const CanvasEvent& event, CellPos cell);
     void onLeftClick(CellPos cell);
     void onRightClick(CellPos cell);
+    void clickPen(CellPos cell, PaletteIndex colour);
+    void pickColour(CellPos cell, Side side);
+    void setColour(Side side, PaletteIndex index);
     void clickLine(CellPos cell);
     void clickFill(CellPos cell);
     void clickCircle(CellPos cell);
