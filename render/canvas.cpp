@@ -1,43 +1,38 @@
-#include <cstring>
+#include <algorithm>
 
 #include "render/internal.h"
 #include "render/renderer.h"
 
 namespace {
 
-// Grey has three equal channels, so a horizontal grid line is a plain byte fill.
-constexpr std::uint8_t kGridLevel = 127;
-constexpr Rgb kCursorRgb{255, 255, 255};
+constexpr CanvasPixel kOpaque = 0xFF000000u;
+constexpr CanvasPixel kGridPixel = kOpaque | 0x7F7F7Fu;    // (127, 127, 127)
+constexpr CanvasPixel kCursorPixel = kOpaque | 0xFFFFFFu;  // (255, 255, 255)
 
-std::uint8_t* canvasRow(CanvasImage& canvas, int y) { return canvas.pixels.data() + y * kRasterRowBytes; }
+CanvasPixel* canvasRow(CanvasImage& canvas, int y) { return canvas.pixels.data() + y * kViewWidth; }
 
-// One 4-byte store instead of three byte stores; the fourth byte, the next pixel's blue, is
-// taken from the raster row just copied (reading it back from the canvas would wait on the
-// copy's pending stores). No grid pixel is the last of its row, so the word stays inside it.
-void putGridPixel(std::uint8_t* to, const std::uint8_t* from)
+CanvasPixel canvasPixel(const std::uint8_t* bgr)
 {
-    std::uint32_t word;
-    std::memcpy(&word, from, sizeof word);
-    word = (word & 0xFF000000u) | (kGridLevel * 0x010101u);
-    std::memcpy(to, &word, sizeof word);
+    return kOpaque | CanvasPixel(bgr[2]) << 16 | CanvasPixel(bgr[1]) << 8 | bgr[0];
 }
 
-// The raster is stored bottom row first, the canvas top row first. Grid lines lie at x = 16i
-// and y = 16i for i 0-31, end points included and clipped to the canvas: none reaches x = 512
-// or y = 384, and the horizontal lines for i >= 24 fall below it. A row gets its grid pixels
-// right after it is copied, while it is still in cache.
-void composeRow(const ViewRaster& raster, bool gridVisible, int y, CanvasImage& canvas)
+// Copies the pixels [x, x + width) of view row y from the raster (bottom row first, three
+// bytes a pixel) onto the canvas (top row first, one word a pixel), with the grid when asked.
+// Grid lines lie at x = 16i and y = 16i for i 0-31, clipped to the canvas: none reaches
+// x = 512 or y = 384, and the horizontal lines for i >= 24 fall below it.
+void composeSpan(const ViewRaster& raster, bool gridVisible, int x, int width, int y, CanvasImage& canvas)
 {
-    std::uint8_t* to = canvasRow(canvas, y);
+    CanvasPixel* to = canvasRow(canvas, y) + x;
     if (gridVisible && y % kViewCellPixels == 0) {
-        std::memset(to, kGridLevel, kRasterRowBytes);
+        std::fill_n(to, width, kGridPixel);
         return;
     }
-    const std::uint8_t* from = rasterRow(raster, y);
-    std::memcpy(to, from, kRasterRowBytes);
+    const std::uint8_t* from = rasterRow(raster, y) + x * kBytesPerPixel;
+    for (int i = 0; i < width; ++i)
+        to[i] = canvasPixel(from + i * kBytesPerPixel);
     if (gridVisible)
-        for (int x = 0; x < kViewWidth; x += kViewCellPixels)
-            putGridPixel(to + x * kBytesPerPixel, from + x * kBytesPerPixel);
+        for (int i = (kViewCellPixels - x % kViewCellPixels) % kViewCellPixels; i < width; i += kViewCellPixels)
+            to[i] = kGridPixel;
 }
 
 }  // namespace
@@ -46,7 +41,14 @@ void composeCellRows(const ViewRaster& raster, bool gridVisible, int firstCellRo
                      CanvasImage& canvas)
 {
     for (int y = firstCellRow * kViewCellPixels; y < endCellRow * kViewCellPixels; ++y)
-        composeRow(raster, gridVisible, y, canvas);
+        composeSpan(raster, gridVisible, 0, kViewWidth, y, canvas);
+}
+
+void composeCell(const ViewRaster& raster, bool gridVisible, CellPos cell, CanvasImage& canvas)
+{
+    const int top = cell.y * kViewCellPixels;
+    for (int y = top; y < top + kViewCellPixels; ++y)
+        composeSpan(raster, gridVisible, cell.x * kViewCellPixels, kViewCellPixels, y, canvas);
 }
 
 // The one-pixel border of the cell's 16 x 16 square. A cell off the grid (the pointer dragged
@@ -59,13 +61,11 @@ void drawCursorOutline(CellPos cell, CanvasImage& canvas)
     const int right = left + kViewCellPixels - 1;
     const int top = cell.y * kViewCellPixels;
     const int bottom = top + kViewCellPixels - 1;
-    for (int x = left; x <= right; ++x) {
-        putPixel(canvasRow(canvas, top) + x * kBytesPerPixel, kCursorRgb);
-        putPixel(canvasRow(canvas, bottom) + x * kBytesPerPixel, kCursorRgb);
-    }
+    std::fill_n(canvasRow(canvas, top) + left, kViewCellPixels, kCursorPixel);
+    std::fill_n(canvasRow(canvas, bottom) + left, kViewCellPixels, kCursorPixel);
     for (int y = top; y <= bottom; ++y) {
-        putPixel(canvasRow(canvas, y) + left * kBytesPerPixel, kCursorRgb);
-        putPixel(canvasRow(canvas, y) + right * kBytesPerPixel, kCursorRgb);
+        canvasRow(canvas, y)[left] = kCursorPixel;
+        canvasRow(canvas, y)[right] = kCursorPixel;
     }
 }
 
@@ -73,4 +73,6 @@ void composeCanvas(const ViewRaster& raster, bool gridVisible, CellPos cursorCel
 {
     composeCellRows(raster, gridVisible, 0, kCellsY, canvas);
     drawCursorOutline(cursorCell, canvas);
+    // Composed from a raster the canvas knows nothing of: the next redraw starts afresh.
+    canvas.shown.valid = false;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "picture/palette.h"
+#include "picture/picture.h"
+#include "render/view_mode.h"
 
 inline constexpr int kViewWidth = 512;
 inline constexpr int kViewHeight = 384;
@@ -18,10 +20,44 @@ struct ViewRaster {
     std::array<std::uint8_t, kRasterBytes> pixels{};
 };
 
-// What the canvas shows: the raster plus grid and cursor outline, stored top row first
-// (blue, green, red) so the window can display it without conversion.
+// One canvas pixel as the word 0xFFRRGGBB, top row first: the toolkit's native opaque 32-bit
+// format, which the window draws onto its surface without converting.
+using CanvasPixel = std::uint32_t;
+inline constexpr int kCanvasPixels = kViewWidth * kViewHeight;
+
+// What the canvas and the raster last showed, so that a redraw repaints only the cells whose
+// pixels differ. The bitmap of the screen image never changes, so the attribute bytes are all
+// the Spectrum view depends on.
+struct ShownCanvas {
+    bool valid = false;  // nothing shown yet: the next redraw repaints everything
+    ViewMode viewMode = ViewMode::Blend;
+    bool gridVisible = false;
+    CellPos cursorCell{};
+    Cells cells{};
+    AttributeArea attributes{};
+};
+
+// What the canvas shows: the raster plus grid and cursor outline.
 struct CanvasImage {
-    std::array<std::uint8_t, kRasterBytes> pixels{};
+    std::array<CanvasPixel, kCanvasPixels> pixels{};
+    ShownCanvas shown;
+};
+
+// A rectangle of canvas pixels.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The canvas pixels a redraw changed: for each cell row, one rectangle per run of changed
+// cells, top row first and left to right. That is the banded form a window system takes as
+// is; a row holds at most 16 runs, so the list never overflows.
+struct CanvasRegion {
+    std::array<PixelRect, kCellsY * kCellsX / 2> rects{};
+    int count = 0;
 };
 
 inline constexpr int kSwatchSize = 16;

@@ -38,3 +38,7 @@ void renderCellRows(const Picture& picture, ViewMode viewMode, int firstCellRow,
 void composeCellRows(const ViewRaster& raster, bool gridVisible, int firstCellRow, int endCellRow,
                      CanvasImage& canvas);
 void drawCursorOutline(CellPos cell, CanvasImage& canvas);
+
+// One cell's 16 x 16 square, for a redraw of the cells that changed.
+void renderCell(const Picture& picture, ViewMode viewMode, CellPos cell, ViewRaster& raster);
+void composeCell(const ViewRaster& raster, bool gridVisible, CellPos cell, CanvasImage& canvas);

@@ -3,13 +3,16 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <cmath>
 
 CanvasWidget::CanvasWidget(const CanvasImage& image, QWidget* parent)
     : QWidget(parent),
       // Shares the canvas pixels: the renderer draws, this widget only shows them.
-      image_(image.pixels.data(), kViewWidth, kViewHeight, kRasterRowBytes, QImage::Format_BGR888)
+      image_(reinterpret_cast<const uchar*>(image.pixels.data()), kViewWidth, kViewHeight,
+             kViewWidth * int(sizeof(CanvasPixel)), QImage::Format_RGB32)
 {
     setFixedSize(kViewWidth, kViewHeight);
     setMouseTracking(true);
@@ -18,10 +21,28 @@ CanvasWidget::CanvasWidget(const CanvasImage& image, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CanvasWidget::paintEvent(QPaintEvent*)
+void CanvasWidget::showChanged(const CanvasRegion& changed)
+{
+    if (changed.count == 0)
+        return;
+    QRegion region;
+    // The rectangles come banded, top to bottom and left to right, as QRegion keeps them.
+    QVarLengthArray<QRect, 64> rects;
+    for (int i = 0; i < changed.count; ++i) {
+        const PixelRect& r = changed.rects[i];
+        rects.append(QRect(r.x, r.y, r.width, r.height));
+    }
+    region.setRects(rects.constData(), int(rects.size()));
+    update(region);
+}
+
+void CanvasWidget::paintEvent(QPaintEvent* event)
 {
     // Logical pixels 1:1; a whole-number device pixel ratio enlarges cells without smoothing.
-    QPainter(this).drawImage(QPoint(0, 0), image_);
+    // Only the parts asked for are drawn: each is a plain copy from the native-format image.
+    QPainter painter(this);
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect.topLeft(), image_, rect);
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) { press(event); }

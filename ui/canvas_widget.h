@@ -14,6 +14,9 @@ class CanvasWidget : public QWidget {
 public:
     CanvasWidget(const CanvasImage& image, QWidget* parent);
 
+    // Repaints the parts of the canvas a redraw changed, and nothing else.
+    void showChanged(const CanvasRegion& changed);
+
     // A movement with buttons held while another part of the window holds the pointer (a drag
     // that began on the window's background): reported while it crosses the canvas, the first
     // one inside as entering, as if the canvas saw it without capture.

@@ -249,8 +249,7 @@ void MainWindow::updateStatusTip(QPointF globalPos)
 
 void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
 {
-    ::redraw(picture_, viewMode, gridVisible, cursorCell, raster_, canvasImage_);
-    canvas_->update();
+    canvas_->showChanged(::redraw(picture_, viewMode, gridVisible, cursorCell, raster_, canvasImage_));
 }
 
 void MainWindow::setStatusText(const std::string& text) { statusText_->setText(QString::fromStdString(text)); }

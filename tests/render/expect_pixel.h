@@ -20,9 +20,13 @@ inline Rgb pixelAt(const ViewRaster& raster, int x, int y)
 {
     return rgbAt(raster.pixels.data() + (kViewHeight - 1 - y) * kRasterRowBytes + x * kBytesPerPixel);
 }
+// A canvas word is 0xFFRRGGBB; anything but an opaque alpha shows as a wrong colour.
 inline Rgb pixelAt(const CanvasImage& canvas, int x, int y)
 {
-    return rgbAt(canvas.pixels.data() + y * kRasterRowBytes + x * kBytesPerPixel);
+    const CanvasPixel word = canvas.pixels[y * kViewWidth + x];
+    if (word >> 24 != 0xFF)
+        return {1, 2, 3};
+    return {std::uint8_t(word >> 16), std::uint8_t(word >> 8), std::uint8_t(word)};
 }
 inline Rgb pixelAt(const SwatchImage& swatch, int x, int y)
 {
