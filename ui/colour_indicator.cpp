@@ -12,6 +12,8 @@ ColourIndicator::ColourIndicator(const Swatches& swatches, QWidget* parent) : QF
 
 void ColourIndicator::setIndex(PaletteIndex index)
 {
+    if (index == index_)
+        return;
     index_ = index;
     update();
 }

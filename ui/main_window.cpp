@@ -15,6 +15,7 @@
 #include "render/renderer.h"
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
+#include "ui/icons.h"
 #include "ui/swatch_button.h"
 #include "ui/vantrel_style.h"
 
@@ -35,17 +36,17 @@ constexpr int kStatusTextWidth = 170;
 
 struct ToolButton {
     CommandId command;
-    const char* icon;
+    XpmData icon;
     const char* tooltip;
 };
 
-constexpr std::array<ToolButton, 6> kToolButtons = {{
-    {CommandId::LineTool, ":/icons/line.xpm", "Draw Line"},
-    {CommandId::CircleTool, ":/icons/circle.xpm", "Draw Circle"},
-    {CommandId::PickColorTool, ":/icons/pick.xpm", "Pick Color"},
-    {CommandId::PenTool, ":/icons/pen.xpm", "Pen Tool"},
-    {CommandId::FillTool, ":/icons/fill.xpm", "Flood Fill"},
-    {CommandId::Undo, ":/icons/undo.xpm", "Undo"},
+const std::array<ToolButton, 6> kToolButtons = {{
+    {CommandId::LineTool, kLineIcon, "Draw Line"},
+    {CommandId::CircleTool, kCircleIcon, "Draw Circle"},
+    {CommandId::PickColorTool, kPickIcon, "Pick Color"},
+    {CommandId::PenTool, kPenIcon, "Pen Tool"},
+    {CommandId::FillTool, kFillIcon, "Flood Fill"},
+    {CommandId::Undo, kUndoIcon, "Undo"},
 }};
 
 CommandId commandOf(Tool tool)
@@ -82,7 +83,7 @@ MainWindow::MainWindow()
 {
     QApplication::setStyle(new VantrelStyle);
     setWindowTitle(QStringLiteral("Vantrel 0.9b"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/vantrel.xpm")));
+    setWindowIcon(QIcon(QPixmap(kApplicationIcon)));
     // A fixed size is what removes resizing and the maximise box.
     setFixedSize(kClientWidth, kClientHeight);
     move(screen()->availableGeometry().center() - rect().center());
@@ -168,7 +169,7 @@ void MainWindow::createToolbar()
     std::array<QToolButton*, kToolButtons.size()> buttons{};
     for (int row = 0; row < int(kToolButtons.size()); ++row) {
         auto* button = new QToolButton(toolbar);
-        button->setIcon(QIcon(QString::fromLatin1(kToolButtons[row].icon)));
+        button->setIcon(QIcon(QPixmap(kToolButtons[row].icon)));
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -252,7 +253,13 @@ void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
     canvas_->showChanged(::redraw(picture_, viewMode, gridVisible, cursorCell, raster_, canvasImage_));
 }
 
-void MainWindow::setStatusText(const std::string& text) { statusText_->setText(QString::fromStdString(text)); }
+// Nearly every pointer move sets the text, mostly to what it already shows.
+void MainWindow::setStatusText(const std::string& text)
+{
+    const QString shown = QString::fromStdString(text);
+    if (shown != statusText_->text())
+        statusText_->setText(shown);
+}
 
 void MainWindow::setColourIndicator(Side side, PaletteIndex index)
 {

@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -12,6 +16,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "ui/canvas_widget.h"
@@ -48,6 +53,7 @@ private slots:
     void statusTipShowsQuicklyAndHidesAfterASecond();
     void messageBoxHasOneOkButtonAndNoIcons();
     void quitClosesTheWindow();
+    void screenEqualsAWholeRepaintAfterEveryStep();
 
 private:
     CanvasWidget* canvas() const { return window_->findChild<CanvasWidget*>(); }
@@ -56,6 +62,7 @@ private:
     SwatchButton* swatch(int index) const;
     QToolButton* toolButton(const QString& tooltip) const;
     QString statusText() const { return window_->findChild<QLabel*>(QStringLiteral("statusText"))->text(); }
+    QImage canvasOnScreen() const;
     QColor canvasPixel(int x, int y) const { return canvas()->grab().toImage().pixelColor(x, y); }
     QColor cellColour(int x, int y) const { return canvasPixel(16 * x + 8, 16 * y + 8); }
     QColor indicatorColour(const char* name) const;
@@ -445,6 +452,95 @@ void WindowTest::quitClosesTheWindow()
     window_->show();
     action("Quit\tCtrl+Q")->trigger();
     QVERIFY(!window_->isVisible());
+}
+
+
+// What the window system was given for the canvas: the window's surface, which holds only
+// what was repainted.
+QImage WindowTest::canvasOnScreen() const
+{
+    QCoreApplication::processEvents();
+    const QPoint origin = canvas()->mapTo(window_.get(), QPoint(0, 0));
+    return window_->screen()
+        ->grabWindow(window_->winId(), origin.x(), origin.y(), canvas()->width(), canvas()->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Each step repaints only what changed; the screen must then show exactly what a repaint of
+// the whole canvas shows.
+void WindowTest::screenEqualsAWholeRepaintAfterEveryStep()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("stripes.vtl"));
+    QByteArray stripes(768, 0);
+    for (int n = 0; n < 768; ++n)
+        stripes[n] = char(n % 7 == 0 ? kBlue : 0);
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(stripes) == 768);
+    out.close();
+
+    const auto lineTo = [this](int x, int y) { moveOnCanvas(x, y); };
+    const QList<std::pair<const char*, std::function<void()>>> steps = {
+        {"start", [] {}},
+        {"pen stroke", [this] {
+             QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+             moveOnCanvas(40, 40);
+             QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(40, 40));
+             for (int x = 40; x < 200; x += 7)
+                 moveOnCanvas(x, 40 + x / 3);
+             QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(193, 104));
+         }},
+        {"line anchored", [this] {
+             action("Line")->trigger();
+             clickCanvas(100, 300);
+         }},
+        {"line preview long", [&] { lineTo(480, 20); }},
+        {"line preview moved", [&] { lineTo(470, 200); }},
+        {"line preview shrunk", [&] { lineTo(120, 290); }},
+        {"line cancelled by a tool change", [this] { toolButton("Draw Circle")->click(); }},
+        {"circle anchored", [this] { clickCanvas(256, 192); }},
+        {"circle preview large", [&] { lineTo(256 + 150, 192); }},
+        {"circle preview shrunk", [&] { lineTo(256 + 40, 192 + 20); }},
+        {"circle drawn", [this] { clickCanvas(256 + 60, 192); }},
+        {"undo", [this] { shortcut(Qt::Key_Z); }},
+        {"circle cancelled by a tool change", [this] {
+             clickCanvas(100, 100);
+             moveOnCanvas(300, 300);
+             action("Pen")->trigger();
+         }},
+        {"Spectrum view", [this] { action("ZX")->trigger(); }},
+        {"pen in the Spectrum view", [this] { clickCanvas(300, 40); }},
+        {"grid on", [this] { action("Grid")->trigger(); }},
+        {"pen on the grid", [this] { clickCanvas(330, 60); }},
+        {"grid off", [this] { action("Grid")->trigger(); }},
+        {"blend view", [this] { action("vtl")->trigger(); }},
+        {"file read", [this, file] {
+             auto* timer = new QTimer(window_.get());
+             connect(timer, &QTimer::timeout, window_.get(), [timer, file] {
+                 auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                 if (!dialog)
+                     return;
+                 timer->deleteLater();
+                 timer->stop();
+                 auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                 nameBox->setText(file);
+                 QTest::keyClick(nameBox, Qt::Key_Return);
+                 if (dialog->isVisible())
+                     dialog->reject();
+             });
+             timer->start(10);
+             shortcut(Qt::Key_O);
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        const QImage screen = canvasOnScreen();
+        const QImage whole = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(screen == whole, name);
+    }
+    // The file was read: its stripes are on the screen.
+    QCOMPARE(canvasOnScreen().pixelColor(16 * 7 + 8, 8), blendOf(kBlue));
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,0 +1,13 @@
+#pragma once
+
+// The toolbar's and the window's icons, compiled in as XPM data: built from memory, they
+// need none of the toolkit's image-format plugins at start-up.
+using XpmData = const char* const*;
+
+extern const XpmData kLineIcon;
+extern const XpmData kCircleIcon;
+extern const XpmData kPickIcon;
+extern const XpmData kPenIcon;
+extern const XpmData kFillIcon;
+extern const XpmData kUndoIcon;
+extern const XpmData kApplicationIcon;
