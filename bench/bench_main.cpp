@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -56,6 +57,11 @@ private:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // The window benchmarks run the real widgets on the same platform on every machine, with
+    // or without a display; the toolkit gets no arguments of the benchmark's.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int toolkitArgc = 1;
+    QApplication application(toolkitArgc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RatioReporter reporter;

@@ -3,7 +3,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -16,6 +15,7 @@
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
 #include "ui/icons.h"
+#include "ui/status_text.h"
 #include "ui/swatch_button.h"
 #include "ui/vantrel_style.h"
 
@@ -198,11 +198,8 @@ void MainWindow::createStatusBar()
     rightIndicator_ = new ColourIndicator(swatches_, bar);
     rightIndicator_->setObjectName(QStringLiteral("rightIndicator"));
     rightIndicator_->setGeometry(kIndicatorWidth, 0, kIndicatorWidth, kStatusBarMinHeight);
-    statusText_ = new QLabel(bar);
+    statusText_ = new StatusText(bar);
     statusText_->setObjectName(QStringLiteral("statusText"));
-    statusText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    statusText_->setTextFormat(Qt::PlainText);
-    statusText_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     statusText_->setGeometry(kStatusTextX, 0, kStatusTextWidth, kStatusBarMinHeight);
 }
 
@@ -253,13 +250,7 @@ void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
     canvas_->showChanged(::redraw(picture_, viewMode, gridVisible, cursorCell, raster_, canvasImage_));
 }
 
-// Nearly every pointer move sets the text, mostly to what it already shows.
-void MainWindow::setStatusText(const std::string& text)
-{
-    const QString shown = QString::fromStdString(text);
-    if (shown != statusText_->text())
-        statusText_->setText(shown);
-}
+void MainWindow::setStatusText(const std::string& text) { statusText_->setText(QString::fromStdString(text)); }
 
 void MainWindow::setColourIndicator(Side side, PaletteIndex index)
 {

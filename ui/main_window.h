@@ -10,9 +10,9 @@
 #include "ui/file_dialog_host.h"
 
 class QAction;
-class QLabel;
 class CanvasWidget;
 class ColourIndicator;
+class StatusText;
 class SwatchButton;
 
 // The program's only window. It owns the document, the images and the editor, builds the
@@ -68,5 +68,5 @@ private:
     std::array<QAction*, static_cast<int>(CommandId::Undo) + 1> actions_{};
     ColourIndicator* leftIndicator_ = nullptr;
     ColourIndicator* rightIndicator_ = nullptr;
-    QLabel* statusText_ = nullptr;
+    StatusText* statusText_ = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
 #include "ui/main_window.h"
+#include "ui/status_text.h"
 #include "ui/swatch_button.h"
 
 namespace {
@@ -54,6 +55,7 @@ private slots:
     void messageBoxHasOneOkButtonAndNoIcons();
     void quitClosesTheWindow();
     void screenEqualsAWholeRepaintAfterEveryStep();
+    void pointerMovesRepaintOnlyTheCanvasAndTheStatusText();
 
 private:
     CanvasWidget* canvas() const { return window_->findChild<CanvasWidget*>(); }
@@ -61,7 +63,7 @@ private:
     QAction* action(const QString& text) const;
     SwatchButton* swatch(int index) const;
     QToolButton* toolButton(const QString& tooltip) const;
-    QString statusText() const { return window_->findChild<QLabel*>(QStringLiteral("statusText"))->text(); }
+    QString statusText() const { return window_->findChild<StatusText*>(QStringLiteral("statusText"))->text(); }
     QImage canvasOnScreen() const;
     QColor canvasPixel(int x, int y) const { return canvas()->grab().toImage().pixelColor(x, y); }
     QColor cellColour(int x, int y) const { return canvasPixel(16 * x + 8, 16 * y + 8); }
@@ -541,6 +543,35 @@ void WindowTest::screenEqualsAWholeRepaintAfterEveryStep()
     }
     // The file was read: its stripes are on the screen.
     QCOMPARE(canvasOnScreen().pixelColor(16 * 7 + 8, 8), blendOf(kBlue));
+}
+
+// Records the names of the widgets that get painted.
+class PaintRecorder : public QObject {
+public:
+    QSet<QString> painted;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted.insert(QString::fromLatin1(watched->metaObject()->className()));
+        return false;
+    }
+};
+
+// A pointer move changes the canvas and the status text; the rest of the window stays as
+// it is, so nothing else may be painted again.
+void WindowTest::pointerMovesRepaintOnlyTheCanvasAndTheStatusText()
+{
+    action("Line")->trigger();
+    clickCanvas(40, 40);
+    moveOnCanvas(300, 200);
+    QCoreApplication::processEvents();
+    PaintRecorder recorder;
+    qApp->installEventFilter(&recorder);
+    for (const QPoint pos : {QPoint(310, 200), QPoint(330, 220), QPoint(100, 300)})
+        moveOnCanvas(pos.x(), pos.y());
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&recorder);
+    QCOMPARE(recorder.painted, (QSet<QString>{QStringLiteral("CanvasWidget"), QStringLiteral("StatusText")}));
 }
 
 QTEST_MAIN(WindowTest)

@@ -1,0 +1,28 @@
+#include "ui/status_text.h"
+
+#include <QPainter>
+
+StatusText::StatusText(QWidget* parent) : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void StatusText::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    update(contentsRect());
+}
+
+void StatusText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect inside = contentsRect();
+    painter.fillRect(inside, palette().window());
+    // Plain text, no markup or mnemonics, indented by half an x as a framed label would be.
+    const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    painter.drawText(inside.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+    drawFrame(&painter);
+}
