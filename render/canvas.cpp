@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "render/internal.h"
 #include "render/renderer.h"
@@ -11,9 +12,18 @@ constexpr CanvasPixel kCursorPixel = kOpaque | 0xFFFFFFu;  // (255, 255, 255)
 
 CanvasPixel* canvasRow(CanvasImage& canvas, int y) { return canvas.pixels.data() + y * kViewWidth; }
 
-CanvasPixel canvasPixel(const std::uint8_t* bgr)
+// Four raster pixels (12 bytes, blue, green, red each) are three little-endian words; they
+// become four canvas words. Spans start and end on whole cells, so counts are multiples of 4.
+void convertPixels(const std::uint8_t* from, CanvasPixel* to, int count)
 {
-    return kOpaque | CanvasPixel(bgr[2]) << 16 | CanvasPixel(bgr[1]) << 8 | bgr[0];
+    for (int i = 0; i < count; i += 4, from += 4 * kBytesPerPixel, to += 4) {
+        std::uint32_t w[3];
+        std::memcpy(w, from, sizeof w);
+        to[0] = kOpaque | (w[0] & 0xFFFFFFu);
+        to[1] = kOpaque | w[0] >> 24 | (w[1] & 0xFFFFu) << 8;
+        to[2] = kOpaque | w[1] >> 16 | (w[2] & 0xFFu) << 16;
+        to[3] = kOpaque | w[2] >> 8;
+    }
 }
 
 // Copies the pixels [x, x + width) of view row y from the raster (bottom row first, three
@@ -28,8 +38,7 @@ void composeSpan(const ViewRaster& raster, bool gridVisible, int x, int width, i
         return;
     }
     const std::uint8_t* from = rasterRow(raster, y) + x * kBytesPerPixel;
-    for (int i = 0; i < width; ++i)
-        to[i] = canvasPixel(from + i * kBytesPerPixel);
+    convertPixels(from, to, width);
     if (gridVisible)
         for (int i = (kViewCellPixels - x % kViewCellPixels) % kViewCellPixels; i < width; i += kViewCellPixels)
             to[i] = kGridPixel;
