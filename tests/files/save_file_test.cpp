@@ -3,18 +3,17 @@
 #include <csignal>
 
 #include <QTemporaryDir>
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sched.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
+#include <poll.h>
 #include <sys/resource.h>
-#include <unistd.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
 #include "files/bmp_file.h"
 #include "files/native_files.h"
 #include "files/png_file.h"
 #include "files/tape_file.h"
+#include "tests/files/file_system_support.h"
 #include "tests/files/file_test_support.h"
 
 namespace {
@@ -84,34 +83,20 @@ TEST_P(SaveFileTest, MissingFolderOrEmptyPathFailsAndCreatesNothing)
 // Root writes through permission bits, so there the file is made immutable as well.
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const QString& path) : path_(path.toLocal8Bit())
+    explicit ReadOnlyFile(const QString& path) : path_(path)
     {
-        ::chmod(path_.constData(), 0444);
-        if (::geteuid() == 0)
-            setImmutable(true);
+        ::chmod(QFile::encodeName(path_).constData(), 0444);
+        immutable_ = ::geteuid() == 0 && setImmutable(path_, true);
     }
     ~ReadOnlyFile()
     {
         if (immutable_)
-            setImmutable(false);
+            setImmutable(path_, false);
     }
-    bool holds() const { return ::access(path_.constData(), W_OK) != 0; }
+    bool holds() const { return ::access(QFile::encodeName(path_).constData(), W_OK) != 0; }
 
 private:
-    void setImmutable(bool on)
-    {
-        const int fd = ::open(path_.constData(), O_RDONLY);
-        if (fd < 0)
-            return;
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0 && on;
-        }
-        ::close(fd);
-    }
-
-    QByteArray path_;
+    QString path_;
     bool immutable_ = false;
 };
 
@@ -161,9 +146,8 @@ TEST_P(SaveFileTest, WriteFailingPartWayKeepsTheOldFile)
 // Needs the privilege to mount; skipped without it.
 TEST_P(SaveFileTest, FullMediumKeepsTheOldFile)
 {
-    const QByteArray mountPoint = dir.path().toLocal8Bit();
-    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+    const PrivateMount medium(dir.path(), "tmpfs", "size=64k");
+    if (!medium.holds())
         GTEST_SKIP() << "cannot mount a small file system here";
 
     writeBytes(target(), kOldContent);
@@ -175,7 +159,247 @@ TEST_P(SaveFileTest, FullMediumKeepsTheOldFile)
     EXPECT_EQ(readBytes(target()), kOldContent);
     EXPECT_EQ(readBytes(filler), fillerContent);
     EXPECT_EQ(entriesOf(dir.path()).size(), 2);
-    ::umount2(mountPoint.constData(), MNT_DETACH);
+}
+
+// Longer than any writer's output, so a file written in place must also be cut short.
+const Bytes kLongOldContent(1024 * 1024, 0xEE);
+
+TEST_P(SaveFileTest, HardLinkedNamesStayOneFile)
+{
+    const QString other = dir.filePath("other");
+    writeBytes(target(), kLongOldContent);
+    ASSERT_EQ(::link(QFile::encodeName(target()).constData(), QFile::encodeName(other).constData()), 0);
+
+    ASSERT_TRUE(write(target()));
+    const Bytes expected = GetParam().expected(picture, raster);
+    EXPECT_EQ(readBytes(target()), expected);
+    EXPECT_EQ(readBytes(other), expected);
+    EXPECT_EQ(statOf(target()).st_ino, statOf(other).st_ino);
+    EXPECT_EQ(statOf(target()).st_nlink, 2u);
+    EXPECT_EQ(entriesOf(dir.path()).size(), 2);
+}
+
+// A file of one link whose owner the saver can give a new file is replaced whole, and the new
+// file takes the old owner, group and mode. Root can give any owner, so for root the other
+// user's file is replaced too; giving it clears a set-user-id bit, which must come back.
+TEST_P(SaveFileTest, ReplacedFileKeepsOwnerGroupAndMode)
+{
+    struct Case {
+        const char* name;
+        std::optional<uid_t> owner;  // another user's, and group of the same number; root only
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"own file", std::nullopt, 0640},
+        {"another user's set-user-id file", 12345, 04604},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.owner && ::geteuid() != 0)
+            continue;
+        const QByteArray name = QFile::encodeName(target());
+        writeBytes(target(), kOldContent);
+        if (c.owner) {
+            ASSERT_EQ(::chown(name.constData(), *c.owner, *c.owner), 0);
+        }
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);  // after chown, which clears set-id bits
+        const struct stat before = statOf(target());
+
+        ASSERT_TRUE(write(target()));
+        const struct stat after = statOf(target());
+        EXPECT_EQ(readBytes(target()), GetParam().expected(picture, raster));
+        EXPECT_NE(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, c.owner.value_or(::geteuid()));
+        EXPECT_EQ(after.st_gid, c.owner.value_or(before.st_gid));
+        EXPECT_EQ(after.st_mode & 07777, c.mode);
+        EXPECT_EQ(entriesOf(dir.path()).size(), 1);
+    }
+}
+
+// A saver who may write another user's file but cannot give a new file that owner writes
+// the file itself. Needs root to play the two users.
+TEST_P(SaveFileTest, FileWhoseOwnerCannotBeKeptIsWrittenInPlace)
+{
+    constexpr uid_t kOwner = 23456;
+    constexpr uid_t kSaver = 12345;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two other users";
+    const QByteArray name = QFile::encodeName(target());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    writeBytes(target(), kOldContent);
+    ASSERT_EQ(::chown(name.constData(), kOwner, kOwner), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0666), 0);
+    const struct stat before = statOf(target());
+
+    const ChildResult saved = runInChild([&] { return write(target()); }, kSaver);
+    if (saved == ChildResult::NotStarted)
+        GTEST_SKIP() << "cannot act as another user here";
+    ASSERT_EQ(saved, ChildResult::True);
+    const struct stat after = statOf(target());
+    EXPECT_EQ(readBytes(target()), GetParam().expected(picture, raster));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, kOwner);
+    EXPECT_EQ(after.st_gid, kOwner);
+    EXPECT_EQ(after.st_mode & 07777, 0666u);
+    EXPECT_EQ(entriesOf(dir.path()).size(), 1);
+}
+
+bool makeSocket(const QByteArray& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool made = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+}
+
+// None of these takes a picture: a FIFO would wait for a reader, a device (here one that
+// swallows everything) would report the lost bytes as saved. Each is refused at once and
+// stays what it was.
+TEST_P(SaveFileTest, NonRegularFileIsRefusedAtOnceAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        mode_t kind;
+        bool (*make)(const QByteArray& path);
+    };
+    const Case cases[] = {
+        {"FIFO", S_IFIFO, [](const QByteArray& p) { return ::mkfifo(p.constData(), 0666) == 0; }},
+        {"null device", S_IFCHR,
+         [](const QByteArray& p) { return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+        {"folder", S_IFDIR, [](const QByteArray& p) { return ::mkdir(p.constData(), 0777) == 0; }},
+        {"socket", S_IFSOCK, makeSocket},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("picture.") + GetParam().name);
+        if (!c.make(QFile::encodeName(path)))
+            continue;  // a device node needs root
+        EXPECT_EQ(runInChild([&] { return write(path); }), ChildResult::False);
+        EXPECT_EQ(statOf(path).st_mode & S_IFMT, c.kind);
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{QFileInfo(path).fileName()});
+    }
+}
+
+// A FIFO with a reader waiting would not block an open, so this shows it is judged by its
+// kind before it is opened: a writer that had come and gone would leave the reader a hang-up.
+TEST_P(SaveFileTest, FifoWithAReaderIsNeverOpened)
+{
+    const QByteArray name = QFile::encodeName(target());
+    ASSERT_EQ(::mkfifo(name.constData(), 0666), 0);
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    EXPECT_EQ(runInChild([&] { return write(target()); }), ChildResult::False);
+    pollfd waiting{reader, POLLIN, 0};
+    EXPECT_EQ(::poll(&waiting, 1, 0), 0) << "revents " << waiting.revents;
+    ::close(reader);
+}
+
+// A folder that takes no new entries: immutable for root, whom permission bits do not stop,
+// read-only for anyone else.
+class NoNewEntries {
+public:
+    explicit NoNewEntries(const QString& folder) : folder_(folder)
+    {
+        if (::geteuid() == 0)
+            immutable_ = setImmutable(folder_, true);
+        else
+            ::chmod(QFile::encodeName(folder_).constData(), 0555);
+    }
+    ~NoNewEntries()
+    {
+        if (immutable_)
+            setImmutable(folder_, false);
+        else
+            ::chmod(QFile::encodeName(folder_).constData(), 0700);
+    }
+    bool holds() const { return ::access(QFile::encodeName(folder_).constData(), W_OK) != 0; }
+
+private:
+    QString folder_;
+    bool immutable_ = false;
+};
+
+TEST_P(SaveFileTest, WritableFileInAFolderThatTakesNoNewEntriesIsSaved)
+{
+    writeBytes(target(), kOldContent);
+    const ino_t inode = statOf(target()).st_ino;
+    const NoNewEntries closed(dir.path());
+    if (!closed.holds())
+        GTEST_SKIP() << "cannot close a folder to new entries for this user on this file system";
+
+    ASSERT_TRUE(write(target()));
+    EXPECT_EQ(readBytes(target()), GetParam().expected(picture, raster));
+    EXPECT_EQ(statOf(target()).st_ino, inode);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{QFileInfo(target()).fileName()});
+}
+
+// A file written in place claims its room before it changes a byte, so a full medium leaves
+// it whole. Same small tmpfs as above.
+TEST_P(SaveFileTest, FullMediumKeepsAHardLinkedFileWhole)
+{
+    constexpr std::size_t kPageBytes = 4096;  // what the old file already holds on tmpfs
+    if (GetParam().expected(picture, raster).size() <= kPageBytes)
+        GTEST_SKIP() << "fits in the room the old file already holds";
+    const PrivateMount medium(dir.path(), "tmpfs", "size=64k");
+    if (!medium.holds())
+        GTEST_SKIP() << "cannot mount a small file system here";
+
+    const QString other = dir.filePath("other");
+    writeBytes(target(), kOldContent);
+    ASSERT_EQ(::link(QFile::encodeName(target()).constData(), QFile::encodeName(other).constData()), 0);
+    writeBytes(dir.filePath("filler"), Bytes(64 * 1024, 0xEE));  // takes all the room that is left
+
+    EXPECT_FALSE(write(target()));
+    EXPECT_EQ(readBytes(target()), kOldContent);
+    EXPECT_EQ(readBytes(other), kOldContent);
+    EXPECT_EQ(entriesOf(dir.path()).size(), 3);
+}
+
+// ramfs reserves no room in advance; there the save goes ahead on the free room it reports.
+TEST_P(SaveFileTest, InPlaceSaveWorksWhereRoomCannotBeReserved)
+{
+    const PrivateMount medium(dir.path(), "ramfs", "");
+    if (!medium.holds())
+        GTEST_SKIP() << "cannot mount a file system here";
+    const QString other = dir.filePath("other");
+    writeBytes(target(), kOldContent);
+    ASSERT_EQ(::link(QFile::encodeName(target()).constData(), QFile::encodeName(other).constData()), 0);
+
+    EXPECT_TRUE(write(target()));
+    EXPECT_EQ(readBytes(other), GetParam().expected(picture, raster));
+}
+
+// A link stays a link and the name it leads to gets the bytes, whether a file stands there
+// yet or not.
+TEST_P(SaveFileTest, SymbolicLinkStaysALinkAndItsTargetTakesTheBytes)
+{
+    struct Case {
+        const char* name;
+        bool targetExists;
+    };
+    const Case cases[] = {{"link to a file", true}, {"dangling link", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir folder;
+        const QString link = folder.filePath("link");
+        const QString linked = folder.filePath("linked");
+        if (c.targetExists)
+            writeBytes(linked, kOldContent);
+        ASSERT_EQ(::symlink("linked", QFile::encodeName(link).constData()), 0);
+
+        ASSERT_TRUE(write(link));
+        EXPECT_TRUE(S_ISLNK(statOf(link).st_mode));
+        EXPECT_EQ(QFile::symLinkTarget(link), linked);
+        EXPECT_EQ(readBytes(linked), GetParam().expected(picture, raster));
+        EXPECT_EQ(entriesOf(folder.path()), (QStringList{"link", "linked"}));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllWriters, SaveFileTest, ::testing::ValuesIn(kWriters),

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <thread>
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <fcntl.h>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// What a name is, not what it leads to: a link shows as a link.
+inline struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// Sets or clears the immutable attribute of a file or folder; false where the file system or
+// the user's privilege does not allow it.
+inline bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = false;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+// A file system mounted over a folder in a mount namespace of this process alone, for as
+// long as the object lives; it does not hold without the privilege to mount.
+class PrivateMount {
+public:
+    PrivateMount(const QString& folder, const char* type, const char* options) : folder_(QFile::encodeName(folder))
+    {
+        holds_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount(type, folder_.constData(), type, 0, options) == 0;
+    }
+    PrivateMount(const PrivateMount&) = delete;
+    PrivateMount& operator=(const PrivateMount&) = delete;
+    ~PrivateMount()
+    {
+        if (holds_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    bool holds() const { return holds_; }
+
+private:
+    QByteArray folder_;
+    bool holds_ = false;
+};
+
+enum class ChildResult { True, False, Blocked, Crashed, NotStarted };
+
+inline void PrintTo(ChildResult result, std::ostream* out)
+{
+    constexpr const char* kNames[] = {"True", "False", "Blocked", "Crashed", "NotStarted"};
+    *out << kNames[int(result)];
+}
+
+// Runs call in a child process, as the given user and group when one is given (which needs
+// root), so a call that blocks is killed after the deadline instead of hanging the tests.
+inline ChildResult runInChild(const std::function<bool()>& call, std::optional<uid_t> user = std::nullopt)
+{
+    constexpr auto kDeadline = std::chrono::seconds(10);
+    constexpr auto kPollEvery = std::chrono::milliseconds(5);
+    constexpr int kTrue = 0, kFalse = 1, kNotStarted = 2;
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return ChildResult::NotStarted;
+    if (pid == 0) {
+        if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0))
+            ::_exit(kNotStarted);
+        ::_exit(call() ? kTrue : kFalse);
+    }
+    int status = 0;
+    for (auto waited = std::chrono::milliseconds(0); waited < kDeadline; waited += kPollEvery) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (!WIFEXITED(status))
+                return ChildResult::Crashed;
+            if (WEXITSTATUS(status) == kNotStarted)
+                return ChildResult::NotStarted;
+            return WEXITSTATUS(status) == kTrue ? ChildResult::True : ChildResult::False;
+        }
+        std::this_thread::sleep_for(kPollEvery);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return ChildResult::Blocked;
+}
