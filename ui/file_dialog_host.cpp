@@ -1,5 +1,10 @@
 #include "ui/file_dialog_host.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <algorithm>
 
 #include "ui/editor.h"
@@ -14,6 +19,67 @@ bool isAllowedInName(QChar c)
 
 QString folderOf(const QString& defaultPath) { return defaultPath.left(defaultPath.lastIndexOf(QLatin1Char('/')) + 1); }
 
+// Every show starts in the plain list. The detailed view's header gives Qt's pixmap cache a
+// new icon at each show, and that cache only stops growing at its size limit.
+constexpr QFileDialog::ViewMode kView = QFileDialog::List;
+
+QLineEdit* nameBoxOf(const QFileDialog& dialog)
+{
+    return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// When the user picks another type, Qt's dialog swaps the extension in the name box for the
+// type's. Here the type alone decides the format and only gets its extension appended, so the
+// box keeps what it held: Qt's handler of the pick runs wrapped in keeping the text.
+void keepNameOnTypeChange(QFileDialog& dialog)
+{
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QLineEdit* nameBox = nameBoxOf(dialog);
+    if (!types || !nameBox)
+        return;
+    QObject::disconnect(types, &QComboBox::activated, &dialog, nullptr);
+    QObject::connect(types, &QComboBox::activated, &dialog, [&dialog, types, nameBox](int index) {
+        const QString kept = nameBox->text();
+        dialog.selectNameFilter(types->itemText(index));
+        nameBox->setText(kept);
+    });
+}
+
+void setUpOnce(QFileDialog& dialog, QFileDialog::AcceptMode mode)
+{
+    // Qt's own dialog everywhere: a desktop's native one would add extensions or ask before
+    // replacing, and the commands decide both themselves.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    // Any name, also of a missing file: Open's size test answers those.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setViewMode(kView);
+    keepNameOnTypeChange(dialog);
+}
+
+// What the last show left behind: the name, the files selected in the list (they would be
+// answered before the name) and the view.
+void clearLastShow(QFileDialog& dialog)
+{
+    // setText, unlike clear(), also drops the box's undo steps.
+    if (QLineEdit* nameBox = nameBoxOf(dialog))
+        nameBox->setText(QString());
+    auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (files && files->selectionModel())
+        files->selectionModel()->clear();
+    dialog.setViewMode(kView);
+}
+
+// The name box's completion list is a window of its own that closing the dialog leaves open:
+// it would stay over the main window and take its keys.
+void closeCompletions(const QFileDialog& dialog)
+{
+    QLineEdit* nameBox = nameBoxOf(dialog);
+    if (nameBox && nameBox->completer())
+        nameBox->completer()->popup()->hide();
+}
+
 }  // namespace
 
 QString nameBoxText(const QString& defaultPath)
@@ -22,28 +88,22 @@ QString nameBoxText(const QString& defaultPath)
     return std::all_of(name.begin(), name.end(), isAllowedInName) ? name : QString();
 }
 
-FileDialogHost::FileDialogHost(MainWindow& window, Editor& editor) : window_(window), editor_(editor) {}
-
-DialogAnswer FileDialogHost::showOpenDialog(const DialogRequest& request)
+FileDialogHost::FileDialogHost(MainWindow& window, Editor& editor)
+    : window_(window), editor_(editor), openDialog_(&window), saveDialog_(&window)
 {
-    return runDialog(request, QFileDialog::AcceptOpen);
+    setUpOnce(openDialog_, QFileDialog::AcceptOpen);
+    setUpOnce(saveDialog_, QFileDialog::AcceptSave);
 }
 
-DialogAnswer FileDialogHost::showSaveDialog(const DialogRequest& request)
-{
-    return runDialog(request, QFileDialog::AcceptSave);
-}
+DialogAnswer FileDialogHost::showOpenDialog(const DialogRequest& request) { return runDialog(openDialog_, request); }
 
-DialogAnswer FileDialogHost::runDialog(const DialogRequest& request, QFileDialog::AcceptMode mode)
+DialogAnswer FileDialogHost::showSaveDialog(const DialogRequest& request) { return runDialog(saveDialog_, request); }
+
+DialogAnswer FileDialogHost::runDialog(QFileDialog& dialog, const DialogRequest& request)
 {
-    QFileDialog dialog(&window_, request.title);
-    // Qt's own dialog everywhere: a desktop's native one would add extensions or ask before
-    // replacing, and the commands decide both themselves.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(mode);
-    // Any name, also of a missing file: Open's size test answers those.
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowTitle(request.title);
+    // Before the types: choosing a type would rewrite a name left in the box.
+    clearLastShow(dialog);
     const QStringList filters = typeDescriptions(request.typeList);
     dialog.setNameFilters(filters);
     if (request.selectedType >= 0 && request.selectedType < filters.size())
@@ -53,7 +113,9 @@ DialogAnswer FileDialogHost::runDialog(const DialogRequest& request, QFileDialog
     if (!name.isEmpty())
         dialog.selectFile(name);
 
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    closeCompletions(dialog);
+    if (!accepted || dialog.selectedFiles().isEmpty())
         return {};
     return {dialog.selectedFiles().constFirst(), static_cast<int>(filters.indexOf(dialog.selectedNameFilter()))};
 }

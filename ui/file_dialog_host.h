@@ -8,7 +8,8 @@ class Editor;
 class MainWindow;
 
 // The window's side of Open and Save: Qt's own file dialogs, modal on the window, the
-// window's message box, and the editor's redraw after a file was read.
+// window's message box, and the editor's redraw after a file was read. Both dialogs are made
+// with the window and live as long as it; each show sets one up afresh.
 class FileDialogHost : public FileCommandHost {
 public:
     FileDialogHost(MainWindow& window, Editor& editor);
@@ -19,10 +20,12 @@ public:
     void redrawAfterOpen() override;
 
 private:
-    DialogAnswer runDialog(const DialogRequest& request, QFileDialog::AcceptMode mode);
+    DialogAnswer runDialog(QFileDialog& dialog, const DialogRequest& request);
 
     MainWindow& window_;
     Editor& editor_;
+    QFileDialog openDialog_;
+    QFileDialog saveDialog_;
 };
 
 // The name a default path puts into the name box: what follows its last separator, unless

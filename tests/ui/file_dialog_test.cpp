@@ -1,11 +1,16 @@
 // Open and Save through the real window and Qt's real file dialog: the dialog's settings,
-// what it starts with and what its answer does.
+// what it starts with, what its answer does and what it leaves behind.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,12 +35,54 @@ struct DialogSeen {
     QString selectedFilter;
     QString folder;
     QString name;
+    QPointer<QFileDialog> dialog;
+    qsizetype selectedFiles = 0;  // picked in the file list
+    QFileDialog::ViewMode viewMode = QFileDialog::Detail;
 };
 
 struct MessageSeen {
     QString title;
     QString text;
 };
+
+// The dialog's own controls, by the names Qt gives them.
+QLineEdit* nameBoxOf(const QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+QComboBox* typesOf(const QFileDialog* dialog) { return dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); }
+QAbstractItemView* filesOf(const QFileDialog* dialog)
+{
+    return dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+}
+
+// Moves to the type with the arrow keys as a user would, at least one step.
+void chooseType(QComboBox* types, int type)
+{
+    if (types->currentIndex() == type)
+        QTest::keyClick(types, type > 0 ? Qt::Key_Up : Qt::Key_Down);
+    while (types->currentIndex() < type)
+        QTest::keyClick(types, Qt::Key_Down);
+    while (types->currentIndex() > type)
+        QTest::keyClick(types, Qt::Key_Up);
+}
+
+void confirm(QFileDialog* dialog)
+{
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
+                                                                      : QDialogButtonBox::Open)->click();
+    // Whatever the click did, the dialog must not stay open and hang the test.
+    if (dialog->isVisible())
+        dialog->reject();
+}
+
+QWidgetList visibleWindows()
+{
+    QWidgetList visible;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible())
+            visible << window;
+    }
+    return visible;
+}
 
 }  // namespace
 
@@ -50,6 +97,10 @@ private slots:
     void openDialogReturnsMissingNamesAndTheChosenTypeDecides();
     void nameBoxTakesOnlyAUsableName_data();
     void nameBoxTakesOnlyAUsableName();
+    void typeChangeKeepsTheTypedName_data();
+    void typeChangeKeepsTheTypedName();
+    void eachDialogIsMadeOnceAndStartsAfresh();
+    void closedDialogLeavesNoWindowOpen();
 
 private:
     // Answers the next file dialog: records what it showed, then types the name and picks the
@@ -58,6 +109,7 @@ private:
     void answerMessage(MessageSeen& seen);
     void command(Qt::Key key) const;
     QString path(const QString& name) const { return dir_->filePath(name); }
+    void writeFile(const QString& name, qsizetype size) const;
 
     std::unique_ptr<QTemporaryDir> dir_;
     QString previousDir_;
@@ -84,6 +136,13 @@ void FileDialogTest::cleanup()
     dir_.reset();
 }
 
+void FileDialogTest::writeFile(const QString& name, qsizetype size) const
+{
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, char(0x56)));
+}
+
 void FileDialogTest::command(Qt::Key key) const
 {
     // Without a window manager nothing hands activation back after a dialog closed.
@@ -93,14 +152,16 @@ void FileDialogTest::command(Qt::Key key) const
 }
 
 // Calls handle once on the next modal widget of type T, polling since it comes up inside a
-// command. The window is the timer's parent and context: a timer left over dies with it.
+// command. It waits for the widget to be active: an activation still on its way when the
+// widget closed would arrive later and take the keys of the next command away from the
+// window. The window is the timer's parent and context: a timer left over dies with it.
 template <typename T, typename Handle>
 void whenModal(QWidget* window, Handle handle)
 {
     auto* timer = new QTimer(window);
     QObject::connect(timer, &QTimer::timeout, window, [timer, handle] {
         auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!modal)
+        if (!modal || !modal->isActiveWindow())
             return;
         timer->stop();
         timer->deleteLater();
@@ -112,22 +173,18 @@ void whenModal(QWidget* window, Handle handle)
 void FileDialogTest::answerDialog(DialogSeen& seen, const QString& name, int type)
 {
     whenModal<QFileDialog>(window_.get(), [&seen, name, type](QFileDialog* dialog) {
-        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QLineEdit* nameBox = nameBoxOf(dialog);
         seen = {dialog->windowTitle(), dialog->isModal(), dialog->parentWidget(), dialog->options(),
                 dialog->acceptMode(), dialog->fileMode(), dialog->nameFilters(), dialog->selectedNameFilter(),
-                QDir(dialog->directory()).canonicalPath(), nameBox->text()};
+                QDir(dialog->directory()).canonicalPath(), nameBox->text(), dialog,
+                filesOf(dialog)->selectionModel()->selectedRows().size(), dialog->viewMode()};
         if (name.isEmpty()) {
             dialog->reject();
             return;
         }
         dialog->selectNameFilter(dialog->nameFilters().value(type));
         nameBox->setText(name);
-        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        buttons->button(dialog->acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
-                                                                          : QDialogButtonBox::Open)->click();
-        // Whatever the click did, the dialog must not stay open and hang the test.
-        if (dialog->isVisible())
-            dialog->reject();
+        confirm(dialog);
     });
 }
 
@@ -193,10 +250,7 @@ void FileDialogTest::openDialogReturnsMissingNamesAndTheChosenTypeDecides()
     const QStringList openTypes = {"vtl indexed(*.vtl)", "ZX attributes(*.atr)"};
     // 768 bytes of attribute 0x56 (palette entry 20, orange); as palette indices they are
     // out of range.
-    QFile file(path("pic.vtl"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(kCells, char(0x56)));
-    file.close();
+    writeFile("pic.vtl", kCells);
 
     DialogSeen missing;
     MessageSeen wrongSize;
@@ -253,6 +307,99 @@ void FileDialogTest::nameBoxTakesOnlyAUsableName()
     QFETCH(QString, defaultPath);
     QFETCH(QString, name);
     QCOMPARE(nameBoxText(defaultPath), name);
+}
+
+void FileDialogTest::typeChangeKeepsTheTypedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("saved");
+    // Qt's dialog rewrote these to pic.bmp and holiday.vtl when the type changed.
+    QTest::newRow("another format's extension") << "pic.png" << 3 << "pic.png.bmp";
+    QTest::newRow("a dot in the name") << "holiday.2024" << 0 << "holiday.2024.vtl";
+}
+
+void FileDialogTest::typeChangeKeepsTheTypedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, type);
+    QFETCH(QString, saved);
+    QString shown;
+    whenModal<QFileDialog>(window_.get(), [&shown, typed, type](QFileDialog* dialog) {
+        QTest::keyClicks(nameBoxOf(dialog), typed);
+        chooseType(typesOf(dialog), type);
+        shown = nameBoxOf(dialog)->text();
+        confirm(dialog);
+    });
+    command(Qt::Key_S);
+    QCOMPARE(shown, typed);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{saved});
+}
+
+void FileDialogTest::eachDialogIsMadeOnceAndStartsAfresh()
+{
+    const QStringList openTypes = {"vtl indexed(*.vtl)", "ZX attributes(*.atr)"};
+    writeFile("pic.vtl", kCells);
+    QCOMPARE(window_->findChildren<QFileDialog*>().size(), 2);
+
+    // The user types a name, picks a file from the list, another type and the detailed view,
+    // then cancels.
+    QPointer<QFileDialog> first;
+    whenModal<QFileDialog>(window_.get(), [this, &first](QFileDialog* dialog) {
+        first = dialog;
+        QTest::keyClicks(nameBoxOf(dialog), QStringLiteral("old.vtl"));
+        auto* model = qobject_cast<QFileSystemModel*>(filesOf(dialog)->model());
+        QVERIFY(model);
+        filesOf(dialog)->selectionModel()->select(model->index(path("pic.vtl")),
+                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        chooseType(typesOf(dialog), 1);
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->reject();
+    });
+    command(Qt::Key_O);
+    QVERIFY(first);
+
+    // The same dialog comes back as the command asks for it, and answers the name typed, not
+    // the file picked before.
+    DialogSeen second;
+    MessageSeen wrongSize;
+    answerDialog(second, "nothing.vtl", 0);
+    answerMessage(wrongSize);
+    command(Qt::Key_O);
+    QCOMPARE(second.dialog, first);
+    QCOMPARE(second.folder, QDir(dir_->path()).canonicalPath());
+    QCOMPARE(second.name, QString());
+    QCOMPARE(second.selectedFilter, openTypes[0]);
+    QCOMPARE(second.selectedFiles, 0);
+    QCOMPARE(second.viewMode, QFileDialog::List);
+    QCOMPARE(wrongSize.text, QStringLiteral("Wrong size!"));
+
+    DialogSeen firstSave;
+    DialogSeen secondSave;
+    answerDialog(firstSave, "", 0);
+    command(Qt::Key_S);
+    answerDialog(secondSave, "", 0);
+    command(Qt::Key_S);
+    QVERIFY(firstSave.dialog);
+    QCOMPARE(secondSave.dialog, firstSave.dialog);
+    QVERIFY(firstSave.dialog != first);
+    QCOMPARE(window_->findChildren<QFileDialog*>().size(), 2);
+}
+
+void FileDialogTest::closedDialogLeavesNoWindowOpen()
+{
+    writeFile("pic.vtl", kCells);
+    whenModal<QFileDialog>(window_.get(), [](QFileDialog* dialog) {
+        // Typing the start of a file's name opens the name box's completion list.
+        QAbstractItemView* files = filesOf(dialog);
+        QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
+        QTest::keyClicks(nameBoxOf(dialog), QStringLiteral("pi"));
+        QTRY_VERIFY(nameBoxOf(dialog)->completer()->popup()->isVisible());
+        confirm(dialog);
+    });
+    command(Qt::Key_S);
+    QVERIFY(QFileInfo::exists(path("pi.vtl")));
+    QCOMPARE(visibleWindows(), QWidgetList{window_.get()});
 }
 
 QTEST_MAIN(FileDialogTest)
