@@ -84,7 +84,10 @@ MainWindow::MainWindow()
     QApplication::setStyle(new VantrelStyle);
     setWindowTitle(QStringLiteral("Vantrel 0.9b"));
     setWindowIcon(QIcon(QPixmap(kApplicationIcon)));
-    // A fixed size is what removes resizing and the maximise box.
+    // Title bar, system menu, minimise and close boxes only: without the maximise hint the
+    // window manager offers neither maximising nor full screen. The fixed size removes resizing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     move(screen()->availableGeometry().center() - rect().center());
 
