@@ -1,0 +1,170 @@
+// How the program builds its QApplication: the toolkit's options have no effect, no settings
+// file is read or written across runs, and a start without a display ends with one line.
+// Runs of the program are child processes: the built program itself, or this test binary
+// with kRunFlag, which opens and cancels both file dialogs as one run of the program would.
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cstdio>
+#include <memory>
+
+#include "ui/application.h"
+#include "ui/main_window.h"
+
+namespace {
+
+constexpr const char* kRunFlag = "--open-and-cancel-dialogs";
+constexpr int kChildTimeoutMs = 30000;
+
+// What the child reports for each dialog right after the window was built: the folders it
+// remembers, as a settings file would have set them.
+QByteArray rememberedFolders(const QFileDialog& dialog)
+{
+    return dialog.history().join(QLatin1Char(';')).toUtf8() + '\n';
+}
+
+int openAndCancelDialogs(int argc, char* argv[])
+{
+    const std::unique_ptr<QApplication> application = createApplication(argc, argv);
+    MainWindow window;
+    window.show();
+    for (const QFileDialog* dialog : window.findChildren<QFileDialog*>())
+        std::fputs(rememberedFolders(*dialog).constData(), stdout);
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    cancel.start(10);
+    window.openRequested();
+    window.saveRequested();
+    return 0;
+}
+
+// Everything in a folder, hidden entries too.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    return entries;
+}
+
+constexpr const char* kSeededSettings =
+    "[FileDialog]\n"
+    "history=file:///seeded-history\n"
+    "lastVisited=file:///seeded-history\n"
+    "sidebarWidth=90\n";  // without it Qt drops the history
+
+}  // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void toolkitOptionsHaveNoEffect();
+    void noSettingsFileIsReadOrWritten_data();
+    void noSettingsFileIsReadOrWritten();
+    void withoutADisplayOneLineAndStatusOne();
+};
+
+void ApplicationTest::toolkitOptionsHaveNoEffect()
+{
+    // main() below hands createApplication "-reverse" and "-platform minimal".
+    QCOMPARE(QCoreApplication::arguments(), QStringList{QStringLiteral("vantrel")});
+    QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    QVERIFY(QGuiApplication::platformName() != QStringLiteral("minimal"));
+}
+
+void ApplicationTest::noSettingsFileIsReadOrWritten_data()
+{
+    QTest::addColumn<QString>("seeded");  // where a settings file is there before the runs
+    QTest::newRow("none") << QString();
+    QTest::newRow("user's") << QStringLiteral("config");
+    QTest::newRow("system-wide") << QStringLiteral("system");
+}
+
+void ApplicationTest::noSettingsFileIsReadOrWritten()
+{
+    QFETCH(QString, seeded);
+    const QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QStringList folders = {"home", "config", "system", "cache"};
+    for (const QString& folder : folders)
+        QVERIFY(QDir(root.path()).mkdir(folder));
+    if (!seeded.isEmpty()) {
+        QFile file(root.filePath(seeded + "/QtProject.conf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kSeededSettings);
+    }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", root.filePath("home"));
+    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    environment.insert("XDG_CONFIG_DIRS", root.filePath("system"));
+    // Caches (fonts) are no settings; they go where this test does not look.
+    environment.insert("XDG_CACHE_HOME", root.filePath("cache"));
+    for (int run = 0; run < 2; ++run) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kRunFlag)});
+        QVERIFY(program.waitForFinished(kChildTimeoutMs));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        const QByteArray remembered = program.readAllStandardOutput();
+        QCOMPARE(remembered.count('\n'), 2);
+        QVERIFY2(!remembered.contains("seeded"), remembered.constData());
+    }
+
+    for (const QString& folder : {QStringLiteral("home"), QStringLiteral("config"), QStringLiteral("system")}) {
+        const QStringList expected = folder == seeded ? QStringList{root.filePath(folder + "/QtProject.conf")}
+                                                      : QStringList();
+        QCOMPARE(entriesOf(root.filePath(folder)), expected);
+    }
+    if (!seeded.isEmpty()) {
+        QFile file(root.filePath(seeded + "/QtProject.conf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray(kSeededSettings));
+    }
+}
+
+void ApplicationTest::withoutADisplayOneLineAndStatusOne()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VANTREL_PROGRAM), {});
+    QVERIFY(program.waitForFinished(kChildTimeoutMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), kNoDisplayExitStatus);
+    const QByteArray error = program.readAllStandardError();
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY(error.endsWith('\n'));
+    QVERIFY2(error.contains("DISPLAY"), error.constData());
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
+}
+
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], kRunFlag) == 0)
+        return openAndCancelDialogs(argc, argv);
+    // The toolkit's own options, as a user might type them after the program's name.
+    static char name[] = "vantrel";
+    static char reverse[] = "-reverse";
+    static char platform[] = "-platform";
+    static char minimal[] = "minimal";
+    static char* toolkitOptions[] = {name, reverse, platform, minimal, nullptr};
+    const std::unique_ptr<QApplication> application = createApplication(4, toolkitOptions);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "application_test.moc"

@@ -1,0 +1,106 @@
+#include "ui/application.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kProgramName = "vantrel";
+constexpr const char* kNoDisplayLine =
+    "vantrel: no display could be opened; DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) must name a running one\n";
+
+// Below a device file no folder can ever be made: a settings file looked for there is never
+// found, and writing one fails quietly.
+constexpr const char* kNoSettingsFolder = "/dev/null/settings";
+
+// Qt's own dialogs keep their history, last folder and view in the toolkit's settings files.
+// The program keeps nothing between runs, so every settings location points nowhere. The
+// system-wide ones too: an administrator's file would otherwise be read.
+void keepNoToolkitSettings()
+{
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QString::fromLatin1(kNoSettingsFolder));
+    }
+}
+
+// QApplication keeps its argc and argv for its whole life, and only one is ever built.
+struct ToolkitArguments {
+    std::string programName;
+    int argc = 1;
+    std::array<char*, 2> argv{};
+};
+
+ToolkitArguments& toolkitArguments(const char* programName)
+{
+    static ToolkitArguments arguments;
+    arguments.programName = programName;
+    arguments.argv = {arguments.programName.data(), nullptr};
+    return arguments;
+}
+
+// A message Qt gave while the application was being built.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray file;
+    int line;
+    QByteArray function;
+    QByteArray category;
+    QString text;
+};
+
+std::mutex heldMutex;
+std::vector<HeldMessage> heldMessages;
+
+// Messages are held back while the application is built: a start that fails must print its
+// one line only, not the platform plugin's complaints before it.
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        // Qt gives up when no window system can be reached, and would abort right after this.
+        std::fputs(kNoDisplayLine, stderr);
+        std::_Exit(kNoDisplayExitStatus);
+    }
+    const std::lock_guard lock(heldMutex);
+    heldMessages.push_back({type, context.file, context.line, context.function, context.category, text});
+}
+
+const char* orNull(const QByteArray& text) { return text.isNull() ? nullptr : text.constData(); }
+
+// After a good start the held messages go to the handler that was there before, unchanged.
+void releaseMessages(QtMessageHandler previous)
+{
+    qInstallMessageHandler(previous);
+    std::vector<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldMutex);
+        messages.swap(heldMessages);
+    }
+    for (const HeldMessage& message : messages) {
+        const QMessageLogContext context(orNull(message.file), message.line, orNull(message.function),
+                                         orNull(message.category));
+        previous(message.type, context, message.text);
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
+{
+    keepNoToolkitSettings();
+    // Whole-number device pixel ratios keep every cell and swatch sharp on high-DPI screens.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    ToolkitArguments& arguments = toolkitArguments(argc > 0 && argv[0] ? argv[0] : kProgramName);
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
+    auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
+    releaseMessages(previous);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kProgramName));
+    return application;
+}
