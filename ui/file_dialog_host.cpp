@@ -88,16 +88,29 @@ QString nameBoxText(const QString& defaultPath)
     return std::all_of(name.begin(), name.end(), isAllowedInName) ? name : QString();
 }
 
-FileDialogHost::FileDialogHost(MainWindow& window, Editor& editor)
-    : window_(window), editor_(editor), openDialog_(&window), saveDialog_(&window)
+FileDialogHost::FileDialogHost(MainWindow& window, Editor& editor) : window_(window), editor_(editor) {}
+
+FileDialogHost::~FileDialogHost() = default;
+
+QFileDialog& FileDialogHost::dialog(QFileDialog::AcceptMode mode)
 {
-    setUpOnce(openDialog_, QFileDialog::AcceptOpen);
-    setUpOnce(saveDialog_, QFileDialog::AcceptSave);
+    std::unique_ptr<QFileDialog>& dialog = mode == QFileDialog::AcceptOpen ? openDialog_ : saveDialog_;
+    if (!dialog) {
+        dialog = std::make_unique<QFileDialog>(&window_);
+        setUpOnce(*dialog, mode);
+    }
+    return *dialog;
 }
 
-DialogAnswer FileDialogHost::showOpenDialog(const DialogRequest& request) { return runDialog(openDialog_, request); }
+DialogAnswer FileDialogHost::showOpenDialog(const DialogRequest& request)
+{
+    return runDialog(dialog(QFileDialog::AcceptOpen), request);
+}
 
-DialogAnswer FileDialogHost::showSaveDialog(const DialogRequest& request) { return runDialog(saveDialog_, request); }
+DialogAnswer FileDialogHost::showSaveDialog(const DialogRequest& request)
+{
+    return runDialog(dialog(QFileDialog::AcceptSave), request);
+}
 
 DialogAnswer FileDialogHost::runDialog(QFileDialog& dialog, const DialogRequest& request)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <memory>
 
 #include "files/file_commands.h"
 
@@ -8,11 +9,14 @@ class Editor;
 class MainWindow;
 
 // The window's side of Open and Save: Qt's own file dialogs, modal on the window, the
-// window's message box, and the editor's redraw after a file was read. Both dialogs are made
-// with the window and live as long as it; each show sets one up afresh.
+// window's message box, and the editor's redraw after a file was read. Each dialog is made
+// the first time it is asked for, not with the window: building the two would make start-up
+// a good deal slower and larger for every run, also those that never open one. Then it lives
+// as long as the window, and each show sets it up afresh.
 class FileDialogHost : public FileCommandHost {
 public:
     FileDialogHost(MainWindow& window, Editor& editor);
+    ~FileDialogHost() override;
 
     DialogAnswer showOpenDialog(const DialogRequest& request) override;
     DialogAnswer showSaveDialog(const DialogRequest& request) override;
@@ -20,12 +24,13 @@ public:
     void redrawAfterOpen() override;
 
 private:
+    QFileDialog& dialog(QFileDialog::AcceptMode mode);
     DialogAnswer runDialog(QFileDialog& dialog, const DialogRequest& request);
 
     MainWindow& window_;
     Editor& editor_;
-    QFileDialog openDialog_;
-    QFileDialog saveDialog_;
+    std::unique_ptr<QFileDialog> openDialog_;
+    std::unique_ptr<QFileDialog> saveDialog_;
 };
 
 // The name a default path puts into the name box: what follows its last separator, unless

@@ -19,8 +19,8 @@ namespace {
 constexpr const char* kRunFlag = "--open-and-cancel-dialogs";
 constexpr int kChildTimeoutMs = 30000;
 
-// What the child reports for each dialog right after the window was built: the folders it
-// remembers, as a settings file would have set them.
+// What the child reports for each dialog as it comes up: the folders it remembers, as a
+// settings file would have set them.
 QByteArray rememberedFolders(const QFileDialog& dialog)
 {
     return dialog.history().join(QLatin1Char(';')).toUtf8() + '\n';
@@ -31,12 +31,12 @@ int openAndCancelDialogs(int argc, char* argv[])
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     MainWindow window;
     window.show();
-    for (const QFileDialog* dialog : window.findChildren<QFileDialog*>())
-        std::fputs(rememberedFolders(*dialog).constData(), stdout);
     QTimer cancel;
     QObject::connect(&cancel, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            std::fputs(rememberedFolders(*dialog).constData(), stdout);
             dialog->reject();
+        }
     });
     cancel.start(10);
     window.openRequested();

@@ -340,7 +340,8 @@ void FileDialogTest::eachDialogIsMadeOnceAndStartsAfresh()
 {
     const QStringList openTypes = {"vtl indexed(*.vtl)", "ZX attributes(*.atr)"};
     writeFile("pic.vtl", kCells);
-    QCOMPARE(window_->findChildren<QFileDialog*>().size(), 2);
+    // None is made before it is first asked for.
+    QCOMPARE(window_->findChildren<QFileDialog*>().size(), 0);
 
     // The user types a name, picks a file from the list, another type and the detailed view,
     // then cancels.
