@@ -31,3 +31,17 @@ int VantrelStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+QIcon VantrelStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    switch (icon) {
+    case SP_ToolBarHorizontalExtensionButton:
+    case SP_ToolBarVerticalExtensionButton:
+        // The menu bar builds its overflow button at once, and the stock icon is read from an
+        // image file, which loads every image-format plugin at start-up. Three short menus
+        // never overflow the window's width, so the button never shows.
+        return QIcon();
+    default:
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+}

@@ -3,12 +3,15 @@
 #include <QProxyStyle>
 
 // The application's style: the platform style, with the status-bar tooltip coming up almost
-// at once and message-box buttons without stock icons.
+// at once, message-box buttons without stock icons, and no icon for the menu bar's overflow
+// button.
 class VantrelStyle : public QProxyStyle {
     Q_OBJECT
 public:
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
+                       const QWidget* widget = nullptr) const override;
 };
 
 inline constexpr int kStatusTipDelayMs = 10;
