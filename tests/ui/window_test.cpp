@@ -462,11 +462,13 @@ void WindowTest::quitClosesTheWindow()
 QImage WindowTest::canvasOnScreen() const
 {
     QCoreApplication::processEvents();
-    const QPoint origin = canvas()->mapTo(window_.get(), QPoint(0, 0));
-    return window_->screen()
-        ->grabWindow(window_->winId(), origin.x(), origin.y(), canvas()->width(), canvas()->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    // The whole window in device pixels, then the canvas cut from it.
+    const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
+    const qreal ratio = window_->devicePixelRatio();
+    const QRect canvasRect(canvas()->mapTo(window_.get(), QPoint(0, 0)) * ratio, canvas()->size() * ratio);
+    QImage shown = window.copy(canvasRect).convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(ratio);
+    return shown;
 }
 
 // Each step repaints only what changed; the screen must then show exactly what a repaint of
