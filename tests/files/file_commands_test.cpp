@@ -13,6 +13,7 @@
 #include "files/png_file.h"
 #include "files/tape_file.h"
 #include "render/renderer.h"
+#include "tests/files/file_system_support.h"
 #include "tests/files/file_test_support.h"
 
 namespace {
@@ -107,6 +108,8 @@ TEST(FileTypes, DescriptionsAndExtensions)
         {"", "scr", ".scr"},
         {"Bild-\u00C4.BMP", "bmp", "Bild-\u00C4.BMP"},
         {"pic.vtl ", "vtl", "pic.vtl .vtl"},
+        // The long s is lower case already; only case folding would make it an s.
+        {"pic.\u017Fcr", "scr", "pic.\u017Fcr.scr"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ensureExtension(QString::fromUtf8(c.name), c.ext), QString::fromUtf8(c.result)) << c.name;
@@ -166,6 +169,38 @@ TEST_F(FileCommandsTest, OpenRefusesAnythingButA768ByteFile)
         expectPictureUnchanged(before);
     }
     EXPECT_EQ(host.redraws, 0);
+}
+
+// A FIFO has no size, and opening it would wait for a writer: it is refused before that.
+TEST_F(FileCommandsTest, OpenRefusesAFifoWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("x.vtl")).constData(), 0666), 0);
+    const auto refused = [&] {
+        open("x.vtl", 0);
+        return host.messages == Messages{{"File size", "Wrong size!"}};
+    };
+    EXPECT_EQ(runInChild(refused), ChildResult::True);
+}
+
+// Root reads any file, so as root the open runs as another user.
+TEST_F(FileCommandsTest, UnreadableFileIsReportedWithItsPath)
+{
+    constexpr uid_t kOtherUser = 12345;
+    const QByteArray name = QFile::encodeName(path("locked.vtl"));
+    writeBytes(path("locked.vtl"), Bytes(kCells, 0x01));
+    ASSERT_EQ(::chmod(name.constData(), 0), 0);
+    // The other user must still reach the file to learn its size.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const auto user = ::geteuid() == 0 ? std::optional(kOtherUser) : std::nullopt;
+
+    const auto reported = [&] {
+        open("locked.vtl", 0);
+        return host.messages == Messages{{"File open", "cannot read:\r\n" + path("locked.vtl")}} && host.redraws == 0;
+    };
+    const ChildResult result = runInChild(reported, user);
+    if (result == ChildResult::NotStarted)
+        GTEST_SKIP() << "cannot act as another user here";
+    EXPECT_EQ(result, ChildResult::True);
 }
 
 TEST_F(FileCommandsTest, OpenRefusesAVtlFileNamingNoPaletteEntry)
