@@ -83,6 +83,8 @@ TEST(Picture, Lines)
         {3, 3, 3, 3, {{3, 3}}},
         {2, 5, 2, 1, {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}}},
         {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+        {0, 0, 1, 4, {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}}},  // steep: through (0, 2), not (1, 2)
+        {0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}}},  // even dx: through (2, 0), not (2, 1)
         {30, 22, 33, 25, {{30, 22}, {31, 23}}},  // clipped at the corner
     };
     for (const auto& c : cases) {
@@ -116,6 +118,42 @@ TEST(Picture, Circles)
     expectInStep(picture);
 }
 
+// One quadrant of each circle as offsets from the centre, in the order the walk plots them:
+// from (r, 0) down to the cell beside (0, r). The other three quadrants are this one turned
+// by 90, 180 and 270 degrees.
+TEST(Picture, CirclesOfRadius7To12CellForCell)
+{
+    const struct {
+        int radius;
+        std::vector<Cell> quadrant;
+    } cases[] = {
+        {7, {{7, 0}, {6, 1}, {6, 2}, {5, 3}, {5, 4}, {4, 5}, {3, 5}, {2, 6}, {1, 6}}},
+        {8, {{8, 0}, {7, 1}, {7, 2}, {6, 3}, {6, 4}, {5, 5}, {4, 6}, {3, 6}, {2, 7}, {1, 7}}},
+        {9, {{9, 0}, {8, 1}, {8, 2}, {7, 3}, {7, 4}, {6, 5}, {5, 6}, {4, 7}, {3, 7}, {2, 8}, {1, 8}}},
+        {10, {{10, 0}, {9, 1}, {9, 2}, {9, 3}, {8, 4}, {8, 5}, {7, 6}, {6, 7}, {5, 8}, {4, 8}, {3, 9}, {2, 9},
+              {1, 9}}},
+        {11, {{11, 0}, {10, 1}, {10, 2}, {10, 3}, {9, 4}, {9, 5}, {8, 6}, {7, 7}, {6, 8}, {5, 9}, {4, 9},
+              {3, 10}, {2, 10}, {1, 10}}},
+        {12, {{12, 0}, {11, 1}, {11, 2}, {11, 3}, {10, 4}, {10, 5}, {9, 6}, {9, 7}, {8, 8}, {7, 9}, {6, 9},
+              {5, 10}, {4, 10}, {3, 11}, {2, 11}, {1, 11}}},
+    };
+    constexpr int kCentreX = 15;
+    constexpr int kCentreY = 12;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.radius);
+        std::set<Cell> expected;
+        for (const auto& [a, b] : c.quadrant)
+            for (const Cell& offset : {Cell{a, b}, Cell{-b, a}, Cell{-a, -b}, Cell{b, -a}}) {
+                const Cell cell{kCentreX + offset.first, kCentreY + offset.second};
+                if (cell.second < kCellsY)  // radius 12 reaches row 24 below the grid
+                    expected.insert(cell);
+            }
+        Picture picture;
+        drawCircle(picture, kCentreX, kCentreY, c.radius, kInk);
+        EXPECT_EQ(cellsHolding(picture, kInk), expected);
+    }
+}
+
 TEST(Picture, FloodFillStaysInsideItsRegion)
 {
     Picture picture;
@@ -138,6 +176,39 @@ TEST(Picture, FloodFillStaysInsideItsRegion)
     const Cells before = picture.cells;
     floodFill(picture, 0, 0, 4);
     EXPECT_EQ(picture.cells, before);
+}
+
+// The cells of a straight run from one cell to another, both included, left to right or down.
+std::set<Cell> run(Cell from, Cell to)
+{
+    std::set<Cell> cells;
+    for (int y = from.second; y <= to.second; ++y)
+        for (int x = from.first; x <= to.first; ++x)
+            cells.insert({x, y});
+    return cells;
+}
+
+// A strip along the right or the bottom edge, walled off from the rest: the fill must neither
+// step from column 31 onto column 0 of the next row nor leave the grid below row 23.
+TEST(Picture, FloodFillAlongTheRightAndBottomEdges)
+{
+    const struct {
+        std::set<Cell> wall;
+        Cell start;
+        std::set<Cell> strip;
+    } cases[] = {
+        {run({30, 0}, {30, 23}), {31, 12}, run({31, 0}, {31, 23})},
+        {run({0, 22}, {31, 22}), {31, 23}, run({0, 23}, {31, 23})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start.first << "," << c.start.second);
+        Picture picture;
+        for (const Cell& cell : c.wall)
+            setCell(picture, cell.first, cell.second, 3);
+        floodFill(picture, c.start.first, c.start.second, kInk);
+        EXPECT_EQ(cellsHolding(picture, kInk), c.strip);
+        EXPECT_EQ(cellsHolding(picture, 3), c.wall);
+    }
 }
 
 TEST(Picture, FloodFillComparesIndicesNotLooks)
