@@ -74,6 +74,22 @@ TEST_F(CanvasTest, GridLinesStopAtTheCanvasEdges)
         expectPixel(*canvas, 511, y, y % 16 == 0 ? kGrey : kBlack);
 }
 
+// Over cells whose colours light every channel, a grid line replaces its own pixels and
+// nothing of the pixels beside it.
+TEST_F(CanvasTest, GridOverColourLeavesEveryChannelBesideIt)
+{
+    constexpr Rgb kPink{255, 127, 127};    // entry 18
+    constexpr Rgb kPaleBlue{96, 96, 192};  // entry 56
+    for (int n = 0; n < kCells; ++n)
+        setCell(*picture, n % kCellsX, n / kCellsX, (n % kCellsX + n / kCellsX) % 2 != 0 ? 18 : 56);
+    compose(true, {-1, -1});  // no cursor outline on the canvas
+    for (int y = 0; y < kViewHeight; ++y)
+        for (int x = 0; x < kViewWidth; ++x) {
+            const Rgb cell = (x / 16 + y / 16) % 2 != 0 ? kPink : kPaleBlue;
+            ASSERT_EQ(pixelAt(*canvas, x, y), x % 16 == 0 || y % 16 == 0 ? kGrey : cell) << x << ", " << y;
+        }
+}
+
 // The outline lies on the square's border pixels, over the grid, and fills nothing.
 TEST_F(CanvasTest, CursorOutlineOnTheBottomRightCell)
 {

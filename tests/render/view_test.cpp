@@ -92,6 +92,60 @@ TEST_F(ViewTest, BlendViewFillsEveryCellWithItsBlendColour)
             ASSERT_EQ(pixelAt(*raster, x, y), blendRgbOf(cellAt(*picture, x / 16, y / 16))) << x << ", " << y;
 }
 
+// Attribute bytes that disagree with their cells: another entry's byte, or no entry's. The
+// blend view, rendered whole or one changed cell at a time, shows the cells.
+TEST_F(ViewTest, BlendViewShowsTheCellsNotTheirAttributeBytes)
+{
+    constexpr Rgb kOrange{255, 127, 0};    // entry 20
+    constexpr Rgb kPaleBlue{96, 96, 192};  // entry 57
+    clearTo(*picture, 20);
+    setCell(*picture, 5, 1, 57);
+    setAttributeByte(*picture, cellNumber(5, 1), 0x57);  // entry 18's byte, (255, 127, 127)
+    setAttributeByte(*picture, cellNumber(6, 1), 0x1D);  // entry 57's byte
+    setAttributeByte(*picture, cellNumber(7, 1), 0x08);  // no entry's byte
+    render(ViewMode::Blend);
+    expectCellFlat(*raster, 5, 1, kPaleBlue);
+    expectCellFlat(*raster, 6, 1, kOrange);
+    expectCellFlat(*raster, 7, 1, kOrange);
+
+    auto canvas = std::make_unique<CanvasImage>();
+    redraw(*picture, ViewMode::Blend, false, {0, 0}, *raster, *canvas);
+    setCell(*picture, 9, 9, 57);
+    setAttributeByte(*picture, cellNumber(9, 9), 0x57);
+    redraw(*picture, ViewMode::Blend, false, {0, 0}, *raster, *canvas);  // repaints cell (9, 9) alone
+    expectCellFlat(*raster, 9, 9, kPaleBlue);
+}
+
+// The byte of pixel row r, byte column c sits at ((r & 0xC0) << 5) | ((r & 7) << 8) |
+// ((r & 0x38) << 2) | c: the third of the screen, the row within the character cell, then the
+// character row. Each case lights one byte over an empty bitmap: its eight Spectrum pixels, a
+// 16 x 2 strip of the view, and nothing else show ink.
+TEST_F(ViewTest, ZxViewReadsEachRowFromItsInterleavedAddress)
+{
+    const struct {
+        int row, column, offset;
+    } cases[] = {
+        {0, 3, 3},      {0, 31, 31},     {1, 3, 259},    {1, 31, 287},    {7, 3, 1795},  {7, 31, 1823},
+        {8, 3, 35},     {8, 31, 63},     {63, 3, 2019},  {63, 31, 2047},  {64, 3, 2051}, {64, 31, 2079},
+        {100, 3, 3203}, {100, 31, 3231}, {191, 3, 6115}, {191, 31, 6143},
+    };
+    clearTo(*picture, 20);  // bright yellow ink, bright red paper
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column);
+        std::fill_n(picture->screen.begin(), kBitmapBytes, std::uint8_t(0));
+        picture->screen[c.offset] = 0xFF;
+        render(ViewMode::Zx);
+        for (int y = 2 * c.row; y < 2 * c.row + 2; ++y)
+            for (int x = 16 * c.column; x < 16 * c.column + 16; ++x)
+                expectPixel(*raster, x, y, kBrightYellow);
+        int inkPixels = 0;
+        for (int y = 0; y < kViewHeight; ++y)
+            for (int x = 0; x < kViewWidth; ++x)
+                inkPixels += pixelAt(*raster, x, y) == kBrightYellow;
+        EXPECT_EQ(inkPixels, 32);
+    }
+}
+
 // Any bitmap and every attribute byte, against the rule itself: the bitmap byte of Spectrum
 // row r and column c sits at its interleaved address, bit 7 leftmost, set bits ink.
 TEST_F(ViewTest, ZxViewFollowsTheBitmapAddressRuleForAnyBytes)
