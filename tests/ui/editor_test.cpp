@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,12 +24,17 @@ std::string name(Tool tool)
     return "?";
 }
 
-// Keeps every listener call in order as one short line.
+// Keeps every listener call in order as one short line, and the cells and attribute bytes
+// each redraw saw when given the picture.
 struct RecordingListener : EditorListener {
     Calls calls;
+    const Picture* picture = nullptr;
+    std::vector<Picture> seen;
     void redraw(ViewMode mode, bool grid, CellPos c) override
     {
         calls.push_back("redraw " + name(mode) + (grid ? " grid " : " ") + std::to_string(c.x) + "," + std::to_string(c.y));
+        if (picture != nullptr)
+            seen.push_back(*picture);
     }
     void setStatusText(const std::string& text) override { calls.push_back("status " + text); }
     void setColourIndicator(Side side, PaletteIndex i) override
@@ -57,6 +64,8 @@ struct EditorTest : testing::Test {
     RecordingListener listener;
     Editor editor{picture, listener};
 
+    EditorTest() { listener.picture = &picture; }
+
     void move(int px, int py, bool left = false, bool right = false)
     {
         editor.onCanvasEvent({px, py, CanvasEventKind::Move, left, right});
@@ -65,6 +74,26 @@ struct EditorTest : testing::Test {
     void rightClick(int cx, int cy) { editor.onCanvasEvent({at(cx), at(cy), CanvasEventKind::RightClick}); }
     int painted(PaletteIndex index) const { return int(std::count(picture.cells.begin(), picture.cells.end(), index)); }
 };
+
+using CellSet = std::set<std::pair<int, int>>;
+
+CellSet cellsHolding(const Picture& picture, PaletteIndex index)
+{
+    CellSet result;
+    for (int n = 0; n < kCells; ++n)
+        if (picture.cells[n] == index)
+            result.insert({n % kCellsX, n / kCellsX});
+    return result;
+}
+
+// The cells of a picture with the given cells painted over in one index.
+Cells paintedOver(const Cells& cells, const CellSet& over, PaletteIndex index)
+{
+    Cells result = cells;
+    for (const auto& [x, y] : over)
+        result[y * kCellsX + x] = index;
+    return result;
+}
 
 TEST_F(EditorTest, StartShowsTheInitialState)
 {
@@ -99,11 +128,13 @@ TEST_F(EditorTest, PenPaintsWithTheHeldButtonWithoutUndo)
     EXPECT_EQ(listener.take(), (Calls{"status 2:3(0)", "redraw Blend 2,3"}));
     move(at(4), at(3), false, true);
     move(at(5), at(3));
+    move(at(6), at(3), true, true);  // both held: the left colour wins
     move(-20, at(3), true);  // beyond the grid: nothing painted, still redrawn
     EXPECT_EQ(cellAt(picture, 2, 3), 18);
     EXPECT_EQ(cellAt(picture, 4, 3), 11);
     EXPECT_EQ(cellAt(picture, 5, 3), 0);
-    EXPECT_EQ(painted(0), kCells - 2);
+    EXPECT_EQ(cellAt(picture, 6, 3), 18);
+    EXPECT_EQ(painted(0), kCells - 3);
     listener.take();
 
     leftClick(7, 7);
@@ -112,6 +143,45 @@ TEST_F(EditorTest, PenPaintsWithTheHeldButtonWithoutUndo)
     EXPECT_EQ(cellAt(picture, 7, 8), 11);
     EXPECT_EQ(attributeByte(picture, cellNumber(7, 8)), 0x7F);
     EXPECT_FALSE(undo(picture));
+}
+
+// With no button held every move redraws, so the cursor outline follows the pointer.
+TEST_F(EditorTest, HoverRedrawsOnEveryMoveWithPenFillAndPicker)
+{
+    for (const CommandId tool : {CommandId::PenTool, CommandId::FillTool, CommandId::PickColorTool}) {
+        editor.onCommand(tool);
+        listener.take();
+        move(at(3), at(4));
+        move(at(5), at(4));
+        EXPECT_EQ(listener.take(), (Calls{"status 3:4(0)", "redraw Blend 3,4", "status 5:4(0)", "redraw Blend 5,4"}))
+            << int(tool);
+    }
+    EXPECT_EQ(painted(0), kCells);
+}
+
+// The line runs from the anchor to the pointer, in the preview and in the picture: drawn the
+// other way, (2, 2) to (4, 3) passes (3, 3) instead of (3, 2).
+TEST_F(EditorTest, LineRunsFromTheAnchorToThePointer)
+{
+    const struct {
+        int anchorX, anchorY, pointerX, pointerY;
+        CellSet cells;
+    } cases[] = {
+        {2, 2, 4, 3, {{2, 2}, {3, 2}, {4, 3}}},
+        {4, 3, 2, 2, {{4, 3}, {3, 3}, {2, 2}}},
+    };
+    editor.onSwatchClick(20, Side::Left);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "anchor " << c.anchorX << "," << c.anchorY);
+        create(picture);
+        editor.onCommand(CommandId::LineTool);
+        leftClick(c.anchorX, c.anchorY);
+        move(at(c.pointerX), at(c.pointerY));
+        ASSERT_FALSE(listener.seen.empty());
+        EXPECT_EQ(cellsHolding(listener.seen.back(), 20), c.cells) << "preview";
+        leftClick(c.pointerX, c.pointerY);
+        EXPECT_EQ(cellsHolding(picture, 20), c.cells);
+    }
 }
 
 TEST_F(EditorTest, LinePreviewsThenDrawsAndUndoes)
@@ -178,7 +248,8 @@ TEST_F(EditorTest, CircleRadiusTruncates)
 {
     editor.onSwatchClick(5, Side::Left);
     editor.onCommand(CommandId::CircleTool);
-    for (auto [x, y, radius] : {std::tuple{13, 14, 5}, {12, 11, 2}}) {
+    // (12, 12) is 2.83 away: truncated to 2, where rounding would give 3.
+    for (auto [x, y, radius] : {std::tuple{13, 14, 5}, {12, 11, 2}, {12, 12, 2}}) {
         create(picture);
         leftClick(10, 10);
         leftClick(x, y);
@@ -186,6 +257,36 @@ TEST_F(EditorTest, CircleRadiusTruncates)
         drawCircle(expected, 10, 10, radius, 5);
         EXPECT_EQ(picture.cells, expected.cells) << radius;
     }
+}
+
+// Each move draws the circle for the redraw only: the redraw sees it over the picture, and
+// afterwards the picture is exactly as before, so a smaller circle leaves no trace of a larger.
+TEST_F(EditorTest, CirclePreviewIsSeenByTheRedrawThenUndone)
+{
+    clearTo(picture, 9);
+    setCell(picture, 13, 10, 44);  // under the first preview only
+    setCell(picture, 11, 10, 44);  // under both
+    const Picture before = picture;
+    const CellSet radius3 = {{13, 10}, {12, 11}, {11, 12}, {10, 13}, {9, 12}, {8, 11},
+                             {7, 10},  {8, 9},   {9, 8},   {10, 7},  {11, 8}, {12, 9}};
+    const CellSet radius1 = {{11, 10}, {10, 11}, {9, 10}, {10, 9}};
+
+    editor.onSwatchClick(20, Side::Left);
+    editor.onCommand(CommandId::CircleTool);
+    leftClick(10, 10);
+    move(at(13), at(10));
+    ASSERT_EQ(listener.seen.size(), 1u);
+    EXPECT_EQ(listener.seen[0].cells, paintedOver(before.cells, radius3, 20));
+    EXPECT_EQ(attributeByte(listener.seen[0], cellNumber(13, 10)), 0x56);
+    EXPECT_EQ(picture.cells, before.cells);
+    EXPECT_EQ(picture.screen, before.screen);
+
+    move(at(11), at(10));
+    ASSERT_EQ(listener.seen.size(), 2u);
+    EXPECT_EQ(listener.seen[1].cells, paintedOver(before.cells, radius1, 20));
+    EXPECT_EQ(attributeByte(listener.seen[1], cellNumber(13, 10)), 0x45);  // entry 44 again
+    EXPECT_EQ(picture.cells, before.cells);
+    EXPECT_EQ(picture.screen, before.screen);
 }
 
 TEST_F(EditorTest, CircleMoveWithoutAnchorMovesTheOutline)
