@@ -94,6 +94,7 @@ private slots:
     void cleanup();
 
     void saveDialogStartsFromTheLastSave();
+    void saveDialogOpensInTheFolderOfTheLastSave();
     void openDialogReturnsMissingNamesAndTheChosenTypeDecides();
     void nameBoxTakesOnlyAUsableName_data();
     void nameBoxTakesOnlyAUsableName();
@@ -243,6 +244,26 @@ void FileDialogTest::saveDialogStartsFromTheLastSave()
     QCOMPARE(fourth.folder, folder);
     QCOMPARE(fourth.name, QString());
     QCOMPARE(fourth.selectedFilter, saveTypes[0]);
+}
+
+// A save into another folder: the next Save dialog starts there, while the working directory
+// stays where it was.
+void FileDialogTest::saveDialogOpensInTheFolderOfTheLastSave()
+{
+    QVERIFY(QDir(dir_->path()).mkdir("art"));
+
+    DialogSeen first;
+    answerDialog(first, "art/pic", 5);
+    command(Qt::Key_S);
+    QVERIFY(QFileInfo::exists(path("art/pic.tap")));
+
+    DialogSeen second;
+    answerDialog(second, "", 0);
+    command(Qt::Key_S);
+    QCOMPARE(second.folder, QDir(path("art")).canonicalPath());
+    QCOMPARE(second.name, QStringLiteral("pic"));
+    QCOMPARE(second.selectedFilter, QStringLiteral("ZX tape(*.tap)"));
+    QCOMPARE(QDir::currentPath(), dir_->path());
 }
 
 void FileDialogTest::openDialogReturnsMissingNamesAndTheChosenTypeDecides()
