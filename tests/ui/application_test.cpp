@@ -1,7 +1,9 @@
 // How the program builds its QApplication: the toolkit's options have no effect, no settings
 // file is read or written across runs, and a start without a display ends with one line.
 // Runs of the program are child processes: the built program itself, or this test binary
-// with kRunFlag, which opens and cancels both file dialogs as one run of the program would.
+// with kRunFlag, which opens and cancels both file dialogs as one run of the program would,
+// or with kQuitFlag, which runs the event loop as the program's main() does and quits.
+#include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
@@ -17,6 +19,7 @@
 namespace {
 
 constexpr const char* kRunFlag = "--open-and-cancel-dialogs";
+constexpr const char* kQuitFlag = "--quit-by";  // then "shortcut" or "menu"
 constexpr int kChildTimeoutMs = 30000;
 
 // What the child reports for each dialog as it comes up: the folders it remembers, as a
@@ -42,6 +45,28 @@ int openAndCancelDialogs(int argc, char* argv[])
     window.openRequested();
     window.saveRequested();
     return 0;
+}
+
+// The program's main() with Quit chosen once the loop runs: the process ends only if Quit
+// leaves the loop.
+int quitBy(int argc, char* argv[], const QByteArray& way)
+{
+    const std::unique_ptr<QApplication> application = createApplication(argc, argv);
+    const auto window = std::make_unique<MainWindow>();
+    window->show();
+    QTimer::singleShot(0, window.get(), [&window, way] {
+        if (way == "shortcut") {
+            window->activateWindow();
+            if (QTest::qWaitForWindowActive(window.get()))
+                QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+        } else {
+            for (QAction* item : window->findChildren<QAction*>()) {
+                if (item->text() == QStringLiteral("Quit\tCtrl+Q"))
+                    item->trigger();
+            }
+        }
+    });
+    return QApplication::exec();
 }
 
 // Everything in a folder, hidden entries too.
@@ -71,6 +96,8 @@ private slots:
     void noSettingsFileIsReadOrWritten_data();
     void noSettingsFileIsReadOrWritten();
     void withoutADisplayOneLineAndStatusOne();
+    void quitEndsTheProcess_data();
+    void quitEndsTheProcess();
 };
 
 void ApplicationTest::toolkitOptionsHaveNoEffect()
@@ -152,10 +179,30 @@ void ApplicationTest::withoutADisplayOneLineAndStatusOne()
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
+void ApplicationTest::quitEndsTheProcess_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Ctrl+Q") << QStringLiteral("shortcut");
+    QTest::newRow("File menu") << QStringLiteral("menu");
+}
+
+void ApplicationTest::quitEndsTheProcess()
+{
+    QFETCH(QString, way);
+    QProcess program;
+    program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kQuitFlag), way});
+    // A Quit that only hid the window would leave the loop running until this gives up.
+    QVERIFY(program.waitForFinished(kChildTimeoutMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
 int main(int argc, char* argv[])
 {
     if (argc > 1 && qstrcmp(argv[1], kRunFlag) == 0)
         return openAndCancelDialogs(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], kQuitFlag) == 0)
+        return quitBy(argc, argv, argv[2]);
     // The toolkit's own options, as a user might type them after the program's name.
     static char name[] = "vantrel";
     static char reverse[] = "-reverse";
