@@ -16,11 +16,13 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
+#include "ui/icons.h"
 #include "ui/main_window.h"
 #include "ui/status_text.h"
 #include "ui/swatch_button.h"
@@ -46,10 +48,14 @@ private slots:
 
     void opensWithItsLayoutMenusAndStartMarks();
     void penDragOffTheCanvasPaintsOnlyInsideTheGrid();
+    void releaseJustOutsideIsNoClick_data();
+    void releaseJustOutsideIsNoClick();
     void dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas();
     void clicksAndDoubleClicks();
     void commandsPutTheCursorOutlineOnTheTopLeftCell();
     void menusToolbarAndShortcutsDriveTheEditor();
+    void toolbarButtonsCarryTheirOwnIconAndCommand_data();
+    void toolbarButtonsCarryTheirOwnIconAndCommand();
     void statusTipTextFollowsThePointerX();
     void statusTipShowsQuicklyAndHidesAfterASecond();
     void messageBoxHasOneOkButtonAndNoIcons();
@@ -63,6 +69,7 @@ private:
     QAction* action(const QString& text) const;
     SwatchButton* swatch(int index) const;
     QToolButton* toolButton(const QString& tooltip) const;
+    QToolButton* toolButtonInRow(int row) const;
     QString statusText() const { return window_->findChild<StatusText*>(QStringLiteral("statusText"))->text(); }
     QImage canvasOnScreen() const;
     QColor canvasPixel(int x, int y) const { return canvas()->grab().toImage().pixelColor(x, y); }
@@ -118,6 +125,14 @@ QToolButton* WindowTest::toolButton(const QString& tooltip) const
             return button;
     }
     return nullptr;
+}
+
+QToolButton* WindowTest::toolButtonInRow(int row) const
+{
+    QWidget* toolbar = window_->findChild<QWidget*>(QStringLiteral("toolbar"));
+    QList<QToolButton*> buttons = toolbar->findChildren<QToolButton*>();
+    std::sort(buttons.begin(), buttons.end(), [](const QToolButton* a, const QToolButton* b) { return a->y() < b->y(); });
+    return buttons.value(row);
 }
 
 QColor WindowTest::indicatorColour(const char* name) const
@@ -241,6 +256,46 @@ void WindowTest::penDragOffTheCanvasPaintsOnlyInsideTheGrid()
     QCOMPARE(cellColour(31, 12), kBlack);
     // Pressed on (6, 6) but released outside the canvas: no click, so nothing there.
     QCOMPARE(cellColour(6, 6), kBlack);
+}
+
+void WindowTest::releaseJustOutsideIsNoClick_data()
+{
+    // Where the button comes up, relative to the target's top-left corner. A cell there would
+    // truncate to column or row 0.
+    QTest::addColumn<QPoint>("release");
+    QTest::newRow("x -1") << QPoint(-1, 8);
+    QTest::newRow("x -15") << QPoint(-15, 8);
+    QTest::newRow("y -1") << QPoint(8, -1);
+    QTest::newRow("y -15") << QPoint(8, -15);
+}
+
+// Pressed on the target, released just off it: a swatch selects nothing, a fill paints
+// nothing and a line's second end is not set.
+void WindowTest::releaseJustOutsideIsNoClick()
+{
+    QFETCH(QPoint, release);
+    QTest::mousePress(swatch(kOrange), Qt::LeftButton, {}, QPoint(8, 8));
+    QTest::mouseRelease(swatch(kOrange), Qt::LeftButton, {}, release);
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(0));
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+
+    action("Fill")->trigger();
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, release);
+    QCOMPARE(cellColour(0, 0), kBlack);
+    QCOMPARE(cellColour(6, 6), kBlack);
+
+    action("Line")->trigger();
+    clickCanvas(100, 100);  // anchor on cell (6, 6)
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, release);
+    // Still anchored: the rubber band follows the pointer, and no line stayed at (0, 0). The
+    // first move back onto the canvas is its entering.
+    moveOnCanvas(100, 199);
+    moveOnCanvas(100, 200);
+    QCOMPARE(cellColour(6, 9), blendOf(kOrange));
+    QCOMPARE(cellColour(0, 0), kBlack);
+    QCOMPARE(cellColour(3, 3), kBlack);
 }
 
 void WindowTest::dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas()
@@ -373,6 +428,51 @@ void WindowTest::menusToolbarAndShortcutsDriveTheEditor()
     action("Grid")->trigger();
     QVERIFY(!action("Grid")->isChecked());
     QCOMPARE(canvasPixel(16, 200), blendOf(kOrange));
+}
+
+void WindowTest::toolbarButtonsCarryTheirOwnIconAndCommand_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QImage>("icon");
+    QTest::addColumn<QString>("before");  // the tool chosen before the click
+    QTest::addColumn<QString>("checked");  // the tool item checked after it; none for Undo
+    const auto image = [](XpmData xpm) { return QPixmap(xpm).toImage().convertToFormat(QImage::Format_ARGB32); };
+    QTest::newRow("Line") << 0 << "Draw Line" << image(kLineIcon) << "Pen" << "Line";
+    QTest::newRow("Circle") << 1 << "Draw Circle" << image(kCircleIcon) << "Pen" << "Circle";
+    QTest::newRow("Pick Color") << 2 << "Pick Color" << image(kPickIcon) << "Pen" << "Pick Color";
+    QTest::newRow("Pen") << 3 << "Pen Tool" << image(kPenIcon) << "Line" << "Pen";
+    QTest::newRow("Fill") << 4 << "Flood Fill" << image(kFillIcon) << "Pen" << "Fill";
+    QTest::newRow("Undo") << 5 << "Undo" << image(kUndoIcon) << "Line" << "";
+}
+
+void WindowTest::toolbarButtonsCarryTheirOwnIconAndCommand()
+{
+    QFETCH(int, row);
+    QFETCH(QString, tooltip);
+    QFETCH(QImage, icon);
+    QFETCH(QString, before);
+    QFETCH(QString, checked);
+    QToolButton* button = toolButtonInRow(row);
+    QVERIFY(button);
+    QCOMPARE(button->toolTip(), tooltip);
+    QCOMPARE(button->icon().pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32), icon);
+
+    action(before)->trigger();
+    const bool undo = checked.isEmpty();
+    if (undo) {
+        // A one-cell line for Undo to take back.
+        QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+        clickCanvas(40, 40);
+        clickCanvas(40, 40);
+        QCOMPARE(cellColour(2, 2), blendOf(kOrange));
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QString tool = undo ? before : checked;
+    for (const QString item : {"Pen", "Pick Color", "Line", "Fill", "Circle"})
+        QVERIFY2(action(item)->isChecked() == (item == tool), qPrintable(item));
+    if (undo)
+        QCOMPARE(cellColour(2, 2), kBlack);
 }
 
 void WindowTest::statusTipTextFollowsThePointerX()
