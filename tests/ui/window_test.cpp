@@ -58,6 +58,10 @@ private slots:
     void toolbarButtonsCarryTheirOwnIconAndCommand();
     void statusTipTextFollowsThePointerX();
     void statusTipShowsQuicklyAndHidesAfterASecond();
+    void statusTipIsLeftAsItWasOverTheMenuBar_data();
+    void statusTipIsLeftAsItWasOverTheMenuBar();
+    void otherTipsKeepTheUsualDelay_data();
+    void otherTipsKeepTheUsualDelay();
     void messageBoxHasOneOkButtonAndNoIcons();
     void quitClosesTheWindow();
     void screenEqualsAWholeRepaintAfterEveryStep();
@@ -514,12 +518,69 @@ void WindowTest::statusTipShowsQuicklyAndHidesAfterASecond()
     QElapsedTimer shown;
     shown.start();
     QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 4000);
-    // Qt's coarse timers may fire up to 5% early.
-    QVERIFY2(shown.elapsed() >= 900, qPrintable(QString::number(shown.elapsed())));
+    // Qt's coarse timers may fire up to 5% early; the upper bound leaves a busy machine a
+    // good half second and still tells a second from three.
+    const qint64 hiddenAfter = shown.elapsed();
+    QVERIFY2(hiddenAfter >= 900 && hiddenAfter < 2500, qPrintable(QString::number(hiddenAfter)));
 
     QTest::mouseMove(bar, QPoint(8, y));
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 300);
     QCOMPARE(QToolTip::text(), QStringLiteral("Left:3"));
+}
+
+void WindowTest::statusTipIsLeftAsItWasOverTheMenuBar_data()
+{
+    QTest::addColumn<bool>("dragging");  // with a button held since a press on the canvas
+    QTest::newRow("hovering") << false;
+    QTest::newRow("dragging from the canvas") << true;
+}
+
+void WindowTest::statusTipIsLeftAsItWasOverTheMenuBar()
+{
+    QFETCH(bool, dragging);
+    QTest::mouseClick(swatch(3), Qt::LeftButton);
+    QTest::mouseClick(swatch(5), Qt::RightButton);
+    QStatusBar* bar = window_->statusBar();
+    QTest::mouseMove(bar, QPoint(20, bar->height() / 2));
+    QCOMPARE(bar->toolTip(), QStringLiteral("Right:5"));
+
+    // Over the menu bar at x 8, where the client area would give "Left:3".
+    const int menuY = window_->menuBar()->height() / 2;
+    const QPoint onCanvas(8 - canvas()->x(), menuY - window_->menuBar()->height());
+    if (dragging) {
+        QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(0, 100));  // client x 30: still "Right:5"
+        QTest::mouseMove(canvas(), onCanvas);
+    } else {
+        QTest::mouseMove(window_->menuBar(), QPoint(8, menuY));
+    }
+    QCOMPARE(bar->toolTip(), QStringLiteral("Right:5"));
+    if (dragging)
+        QTest::mouseRelease(canvas(), Qt::LeftButton, {}, onCanvas);
+}
+
+void WindowTest::otherTipsKeepTheUsualDelay_data()
+{
+    QTest::addColumn<QString>("tip");  // of the control rested on
+    QTest::newRow("swatch") << "color 20";
+    QTest::newRow("toolbar button") << "Flood Fill";
+}
+
+// The status bar's quick tip is its own: resting on a swatch or a toolbar button shows the
+// tip only after the platform's usual delay (700 ms).
+void WindowTest::otherTipsKeepTheUsualDelay()
+{
+    QFETCH(QString, tip);
+    QWidget* widget = nullptr;
+    for (QWidget* control : window_->findChildren<QWidget*>()) {
+        if (control->toolTip() == tip)
+            widget = control;
+    }
+    QVERIFY(widget);
+    QTest::mouseMove(widget, QPoint(8, 8));
+    QTest::qWait(300);
+    QVERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    QCOMPARE(QToolTip::text(), tip);
 }
 
 void WindowTest::messageBoxHasOneOkButtonAndNoIcons()
