@@ -1,5 +1,6 @@
 // Drives the real main window through Qt's window system layer (offscreen platform) and reads
 // back what a user would see: canvas pixels, status texts, menu marks and colour indicators.
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QElapsedTimer>
@@ -63,6 +64,8 @@ private slots:
     void otherTipsKeepTheUsualDelay_data();
     void otherTipsKeepTheUsualDelay();
     void messageBoxHasOneOkButtonAndNoIcons();
+    void messageBoxShowsMarkupLiterally_data();
+    void messageBoxShowsMarkupLiterally();
     void quitClosesTheWindow();
     void screenEqualsAWholeRepaintAfterEveryStep();
     void pointerMovesRepaintOnlyTheCanvasAndTheStatusText();
@@ -606,6 +609,34 @@ void WindowTest::messageBoxHasOneOkButtonAndNoIcons()
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, 1);
     QVERIFY(!buttonIcon);
+}
+
+void WindowTest::messageBoxShowsMarkupLiterally_data()
+{
+    QTest::addColumn<bool>("fromEditor");  // through the editor's listener, or the box Open and Save use
+    QTest::newRow("editor's message") << true;
+    QTest::newRow("window's message box") << false;
+}
+
+// A file name may look like markup; the box shows it as typed, tags and all.
+void WindowTest::messageBoxShowsMarkupLiterally()
+{
+    QFETCH(bool, fromEditor);
+    const QString path = QStringLiteral("/art/<b>bold</b>.vtl");
+    QString shown;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        // What the label shows, as a screen reader gets it: markup would be rendered away.
+        QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        shown = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name);
+        box->button(QMessageBox::Ok)->click();
+    });
+    if (fromEditor)
+        window_->showMessage("File error", path.toStdString());
+    else
+        window_->showMessageBox(QStringLiteral("File error"), path);
+    QCOMPARE(shown, path);
 }
 
 void WindowTest::quitClosesTheWindow()
