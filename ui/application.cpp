@@ -101,6 +101,6 @@ std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
     releaseMessages(previous);
-    QGuiApplication::setDesktopFileName(QString::fromLatin1(kProgramName));
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantrel.vantrel"));
     return application;
 }
