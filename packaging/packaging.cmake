@@ -28,6 +28,7 @@ install(FILES ${vantrel_man_page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${vantrel_changelog}.gz DESTINATION ${VANTREL_DOC_DIR})
 
 set(CPACK_PACKAGE_NAME vantrel)
+set(CPACK_PACKAGE_VERSION ${VANTREL_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Vantrel developers")
 set(CPACK_PACKAGE_CONTACT "The Vantrel developers <vantrel@users.noreply.github.com>")
 set(CPACK_PACKAGE_HOMEPAGE_URL https://github.com/vantrel/vantrel)

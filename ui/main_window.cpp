@@ -82,7 +82,7 @@ MainWindow::MainWindow()
       fileCommands_(picture_, raster_, fileHost_, QDir::currentPath())
 {
     QApplication::setStyle(new VantrelStyle);
-    setWindowTitle(QStringLiteral("Vantrel 0.9b"));
+    setWindowTitle(QStringLiteral("Vantrel " VANTREL_VERSION));
     setWindowIcon(QIcon(QPixmap(kApplicationIcon)));
     // Title bar, system menu, minimise and close boxes only: without the maximise hint the
     // window manager offers neither maximising nor full screen. The fixed size removes resizing.
