@@ -27,6 +27,9 @@ stub apt-get ''
 stub cmake 'if [ "$1" = --build ]; then mkdir -p "$2/ui"; printf "#!/bin/sh\necho started\n" > "$2/ui/vantrel"; chmod +x "$2/ui/vantrel"; fi'
 stub ctest 'echo "100% tests passed, 0 tests failed out of 7"; exit "${CTEST_STATUS:-0}"'
 cp "$setup" "$work/project/setup"
+mkdir "$work/project/packaging"
+printf '#!%s\necho "check-package $*" >> "$STUB_LOG"\n' "$(command -v bash)" > "$work/project/packaging/check-package"
+chmod +x "$work/project/packaging/check-package"
 
 run_setup() {  # run_setup ARGS...: sets status, out, err, calls
   : > "$work/log"
@@ -62,7 +65,7 @@ expect_status 0 "setup run"
 [ "$out" = started ] || fail "setup run did not start the program it built: $out"
 expect_call '^cmake -S \. -B build-run .*-DVANTREL_BUILD_TESTS=OFF' "setup run builds without tests"
 expect_call '^cmake -S \. -B build-run .*-DVANTREL_SANITIZE=OFF' "setup run builds without sanitizers"
-! grep -q "^ctest" <<<"$calls" || fail "setup run ran tests"
+! grep -Eq "^(ctest|check-package)" <<<"$calls" || fail "setup run ran tests"
 
 run_setup test
 expect_status 0 "setup test"
@@ -73,16 +76,18 @@ expect_call '^cmake -S \. -B build-sanitize .*-DVANTREL_SANITIZE=ON .*-DVANTREL_
 for dir in build build-sanitize; do
   expect_call "^ctest --test-dir $dir .*--no-tests=error" "the pass in $dir fails when it finds no test"
 done
+expect_call '^check-package build-package$' "setup test builds and checks the Debian package"
 grep -q "^== release" <<<"$out" || fail "the release pass is not labelled"
 grep -q "^== AddressSanitizer and UndefinedBehaviorSanitizer" <<<"$out" \
   || fail "the sanitizer pass is not labelled"
 expected_end="release: 100% tests passed, 0 tests failed out of 7
-AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7"
-[ "$(tail -n 2 <<<"$out")" = "$expected_end" ] || fail "setup test does not end with a line per run:"$'\n'"$out"
+AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7
+Debian package: built, complete and lintian-clean"
+[ "$(tail -n 3 <<<"$out")" = "$expected_end" ] || fail "setup test does not end with a line per run:"$'\n'"$out"
 
 CTEST_STATUS=8 run_setup test
 [ "$status" -ne 0 ] || fail "setup test exited 0 although the tests failed"
-! grep -q "build-sanitize" <<<"$calls" || fail "the sanitizer pass ran after the release pass failed"
+! grep -Eq "build-sanitize|check-package" <<<"$calls" || fail "setup test went on after the release pass failed"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "setup: all cases passed"
