@@ -4,8 +4,6 @@
 
 include(GNUInstallDirs)
 
-# The reverse-DNS name the desktop entry, the software-centre data and the program share.
-set(VANTREL_APP_ID io.github.vantrel.vantrel)
 set(VANTREL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vantrel)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/${VANTREL_APP_ID}.metainfo.xml

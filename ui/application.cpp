@@ -101,6 +101,6 @@ std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
     releaseMessages(previous);
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vantrel.vantrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     return application;
 }
