@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The README's install section names the packages a build needs, which `./setup` installs
+# too: the two lists must stay the same, and what building and checking the package needs
+# must be among what `./setup test` installs, so CI runs those steps as a user would.
+# Usage: install_section_test.sh README SETUP
+set -euo pipefail
+readme=$1
+setup=$2
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+words() { tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort; }
+
+# setup: `packages=(...)` for every mode, `packages+=(...)` lines for the tests.
+build_list=$(sed -n 's/^packages=(\(.*\))$/\1/p' "$setup" | words)
+test_list=$(sed -n '/^  packages+=(/,/)/p' "$setup" | tr -d '()' | sed 's/packages+=//' | tr -s ' \n' ' ' | words)
+[ -n "$build_list" ] || fail "no packages=(...) line in $setup"
+[ -n "$test_list" ] || fail "no packages+=(...) list in $setup"
+
+# README: the indented `sudo apt-get install` command lines.
+install_lines=$(sed -n 's/^    sudo apt-get install \([a-z0-9][a-z0-9 .+-]*\)$/\1/p' "$readme")
+readme_build=$(grep -m 1 'build-essential' <<<"$install_lines" | words || true)
+readme_package=$(grep -m 1 'dpkg-dev' <<<"$install_lines" | words || true)
+
+[ "$readme_build" = "$build_list" ] || fail "the README's build packages differ from setup's:
+$(diff <(echo "$build_list") <(echo "$readme_build") || true)"
+for p in dpkg-dev file lintian; do
+  grep -qx "$p" <<<"$readme_package" || fail "the README's package-build line lacks $p"
+done
+while read -r p; do
+  [ -z "$p" ] || grep -qx "$p" <<<"$test_list" || fail "the README asks for $p, which ./setup test does not install"
+done <<<"$readme_package"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "the README's install section and setup name the same packages"
