@@ -12,7 +12,8 @@ words() { tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort; }
 
 # setup: `packages=(...)` for every mode, `packages+=(...)` lines for the tests.
 build_list=$(sed -n 's/^packages=(\(.*\))$/\1/p' "$setup" | words)
-test_list=$(sed -n '/^  packages+=(/,/)/p' "$setup" | tr -d '()' | sed 's/packages+=//' | tr -s ' \n' ' ' | words)
+test_list=$(awk '/^ *packages\+=\(/ { on = 1 } on { print; if (/\)/) on = 0 }' "$setup" \
+            | sed 's/#.*//; s/packages+=//' | tr -d '()' | tr -s ' \n' ' ' | words)
 [ -n "$build_list" ] || fail "no packages=(...) line in $setup"
 [ -n "$test_list" ] || fail "no packages+=(...) list in $setup"
 
