@@ -1,6 +1,5 @@
 #include "ui/canvas_widget.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -54,6 +53,7 @@ void CanvasWidget::press(QMouseEvent* event)
 {
     if (event->buttons() == event->button())
         captured_ = true;
+    remember(event->position());
     report(event->position(), CanvasEventKind::Other, event->buttons());
 }
 
@@ -68,6 +68,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
     }
     if (event->buttons() == Qt::NoButton)
         captured_ = false;
+    remember(event->position());
     report(event->position(), kind, event->buttons());
 }
 
@@ -75,11 +76,13 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const CanvasEventKind kind = entering_ ? CanvasEventKind::Other : CanvasEventKind::Move;
     entering_ = false;
+    remember(event->position());
     report(event->position(), kind, event->buttons());
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* event)
 {
+    remember(event->position());
     report(event->position(), CanvasEventKind::Other, event->buttons());
 }
 
@@ -88,17 +91,25 @@ void CanvasWidget::enterEvent(QEnterEvent*)
     // The first movement after entering is the entering event itself.
     entering_ = true;
     uncapturedInside_ = false;
+    seenSinceEnter_ = false;
 }
 
 void CanvasWidget::leaveEvent(QEvent*)
 {
     entering_ = false;
-    report(mapFromGlobal(QCursor::pos()), CanvasEventKind::Other, QGuiApplication::mouseButtons());
+    // Reported where the pointer was last seen on the canvas. An enter followed at once by a
+    // leave, with no pointer event between (as the toolkit sends when the pointer first comes
+    // into the window elsewhere), never touched the canvas and is not reported.
+    if (!seenSinceEnter_)
+        return;
+    seenSinceEnter_ = false;
+    report(lastPos_, CanvasEventKind::Other, QGuiApplication::mouseButtons());
 }
 
-void CanvasWidget::uncapturedMove(QPointF globalPos, Qt::MouseButtons buttons)
+void CanvasWidget::uncapturedMove(QPointF pos, Qt::MouseButtons buttons)
 {
-    const QPointF pos = mapFromGlobal(globalPos);
+    if (captured_)
+        return;
     const bool inside = isOnCanvas(pos);
     if (!inside && !uncapturedInside_)
         return;
@@ -107,9 +118,10 @@ void CanvasWidget::uncapturedMove(QPointF globalPos, Qt::MouseButtons buttons)
     report(pos, crossing ? CanvasEventKind::Other : CanvasEventKind::Move, buttons);
 }
 
-void CanvasWidget::uncapturedRelease(QPointF globalPos, Qt::MouseButtons buttons)
+void CanvasWidget::uncapturedRelease(QPointF pos, Qt::MouseButtons buttons)
 {
-    const QPointF pos = mapFromGlobal(globalPos);
+    if (captured_)
+        return;
     if (uncapturedInside_ && isOnCanvas(pos))
         report(pos, CanvasEventKind::Other, buttons);
     if (buttons == Qt::NoButton)

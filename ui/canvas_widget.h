@@ -17,11 +17,12 @@ public:
     // Repaints the parts of the canvas a redraw changed, and nothing else.
     void showChanged(const CanvasRegion& changed);
 
-    // A movement with buttons held while another part of the window holds the pointer (a drag
-    // that began on the window's background): reported while it crosses the canvas, the first
-    // one inside as entering, as if the canvas saw it without capture.
-    void uncapturedMove(QPointF globalPos, Qt::MouseButtons buttons);
-    void uncapturedRelease(QPointF globalPos, Qt::MouseButtons buttons);
+    // A movement with buttons held while another control of the window holds the pointer (a
+    // drag that began off the canvas), at a position in canvas pixels: reported while it
+    // crosses the canvas, the first one inside as entering, as if the canvas saw it without
+    // capture. Ignored while the canvas holds the capture itself.
+    void uncapturedMove(QPointF pos, Qt::MouseButtons buttons);
+    void uncapturedRelease(QPointF pos, Qt::MouseButtons buttons);
 
 signals:
     void canvasEvent(const CanvasEvent& event);
@@ -40,9 +41,13 @@ private:
     void press(QMouseEvent* event);
     void report(QPointF pos, CanvasEventKind kind, Qt::MouseButtons buttons);
     bool isOnCanvas(QPointF pos) const;
+    void remember(QPointF pos) { lastPos_ = pos; seenSinceEnter_ = true; }
 
     const QImage image_;
     bool captured_ = false;
     bool entering_ = false;
     bool uncapturedInside_ = false;
+    // Where the canvas last saw the pointer, for its leave report: a leave carries no position.
+    QPointF lastPos_;
+    bool seenSinceEnter_ = false;
 };

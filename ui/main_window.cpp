@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWindow>
 #include <optional>
 
 #include "render/renderer.h"
@@ -223,19 +224,31 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    // The window gets each pointer event once, before any control does.
+    if (watched == static_cast<QObject*>(windowHandle())) {
+        forwardDragToCanvas(*mouse);
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || isInMenuBar(widget))
         return false;
-    const auto* mouse = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseMove)
         updateStatusTip(mouse->globalPosition());
-    // The window's background holds the pointer during a drag begun on it; the canvas still
-    // sees the drag cross it.
-    if (widget == client_ && mouse->buttons() != Qt::NoButton && type == QEvent::MouseMove)
-        canvas_->uncapturedMove(mouse->globalPosition(), mouse->buttons());
-    else if (widget == client_ && type == QEvent::MouseButtonRelease)
-        canvas_->uncapturedRelease(mouse->globalPosition(), mouse->buttons());
     return false;
+}
+
+void MainWindow::forwardDragToCanvas(const QMouseEvent& event)
+{
+    // Whichever control a drag began on holds the pointer, so the canvas would not see the
+    // drag cross it. An open menu has the pointer to itself.
+    if (QApplication::activePopupWidget())
+        return;
+    const QPointF pos = canvas_->mapFrom(this, event.position());
+    if (event.type() == QEvent::MouseButtonRelease)
+        canvas_->uncapturedRelease(pos, event.buttons());
+    else if (event.buttons() != Qt::NoButton)
+        canvas_->uncapturedMove(pos, event.buttons());
 }
 
 void MainWindow::updateStatusTip(QPointF globalPos)

@@ -10,6 +10,7 @@
 #include "ui/file_dialog_host.h"
 
 class QAction;
+class QMouseEvent;
 class CanvasWidget;
 class ColourIndicator;
 class StatusText;
@@ -52,6 +53,7 @@ private:
     QAction* addCommand(QMenu* menu, CommandId id, const char* label);
     QAction* action(CommandId id) const { return actions_[static_cast<int>(id)]; }
     void updateStatusTip(QPointF globalPos);
+    void forwardDragToCanvas(const QMouseEvent& event);
     bool isInMenuBar(const QWidget* widget) const;
 
     Picture picture_;

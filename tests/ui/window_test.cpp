@@ -52,6 +52,10 @@ private slots:
     void releaseJustOutsideIsNoClick_data();
     void releaseJustOutsideIsNoClick();
     void dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas();
+    void dragBegunOnAnyControlPaintsFromItsSecondMoveOnTheCanvas_data();
+    void dragBegunOnAnyControlPaintsFromItsSecondMoveOnTheCanvas();
+    void leavingTheCanvasIsReportedWhereThePointerLeft();
+    void firstEntryOntoTheMenuBarLeavesTheStatusTextAlone();
     void clicksAndDoubleClicks();
     void commandsPutTheCursorOutlineOnTheTopLeftCell();
     void menusToolbarAndShortcutsDriveTheEditor();
@@ -325,6 +329,88 @@ void WindowTest::dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas()
     moveOnCanvas(100, 300);
     QTest::mouseRelease(client(), Qt::LeftButton, {}, QPoint(600, 300));
     QCOMPARE(cellColour(6, 18), kBlack);
+}
+
+void WindowTest::dragBegunOnAnyControlPaintsFromItsSecondMoveOnTheCanvas_data()
+{
+    // The control the button goes down on, by object name or kind, and where on it.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("status text") << "statusText" << QPoint(20, 10);
+    QTest::newRow("left indicator") << "leftIndicator" << QPoint(8, 10);
+    QTest::newRow("right indicator") << "rightIndicator" << QPoint(8, 10);
+    QTest::newRow("empty status bar") << "statusBar" << QPoint(400, 10);
+    QTest::newRow("empty menu bar") << "menuBar" << QPoint(400, 8);
+    QTest::newRow("background") << "client" << QPoint(600, 100);
+    QTest::newRow("swatch") << "swatch" << QPoint(8, 8);
+    QTest::newRow("toolbar button") << "toolButton" << QPoint(8, 8);
+}
+
+// Whatever control holds the pointer, a held drag that crosses the canvas paints from its
+// second movement there on.
+void WindowTest::dragBegunOnAnyControlPaintsFromItsSecondMoveOnTheCanvas()
+{
+    QFETCH(QString, control);
+    QFETCH(QPoint, at);
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    QWidget* widget = control == "statusBar" ? window_->statusBar()
+                      : control == "menuBar" ? window_->menuBar()
+                      : control == "client"  ? client()
+                      : control == "swatch"  ? static_cast<QWidget*>(swatch(5))
+                      : control == "toolButton" ? static_cast<QWidget*>(toolButton("Flood Fill"))
+                                                : window_->findChild<QWidget*>(control);
+    QVERIFY(widget);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    // Left of the canvas, then across it in 30-pixel steps: x 10 enters on cell (0, 6).
+    for (int x = -20; x <= 490; x += 30)
+        moveOnCanvas(x, 100);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(490, 100));
+
+    // Moves at x 40, 70, 220, 460 and 490 paint cells 2, 4, 13, 28 and 30; none lands on 1, 3, 16.
+    for (int x : {2, 4, 13, 28, 30})
+        QVERIFY2(cellColour(x, 6) == blendOf(kOrange), qPrintable(QStringLiteral("cell %1").arg(x)));
+    for (int x : {0, 1, 3, 16})
+        QVERIFY2(cellColour(x, 6) == kBlack, qPrintable(QStringLiteral("cell %1").arg(x)));
+    QCOMPARE(statusText(), QStringLiteral("30:6(20)"));
+    // The tool and the colours are as they were: the press chose nothing.
+    QVERIFY(action("Pen")->isChecked());
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
+}
+
+// A leave carries no position; it is reported where the canvas last saw the pointer, so
+// after a pen click's "x:y" the status names the cell's colour again.
+void WindowTest::leavingTheCanvasIsReportedWhereThePointerLeft()
+{
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickCanvas(40, 40);
+    QCOMPARE(statusText(), QStringLiteral("2:2"));
+    QTest::mouseMove(client(), QPoint(600, 100));
+    QCOMPARE(statusText(), QStringLiteral("2:2(20)"));
+
+    // Up onto the menu bar from the canvas's top row.
+    moveOnCanvas(100, 4);
+    moveOnCanvas(120, 2);
+    clickCanvas(120, 2);
+    QCOMPARE(statusText(), QStringLiteral("7:0"));
+    QTest::mouseMove(window_->menuBar(), QPoint(150, 8));
+    QCOMPARE(statusText(), QStringLiteral("7:0(20)"));
+}
+
+// On an X server the toolkit may send the canvas an enter and at once a leave when the pointer
+// first comes into the window over the menu bar; the pointer never touched the canvas, so the
+// status text stays empty. The offscreen platform sends neither, so the pair is sent here as
+// the toolkit sends it.
+void WindowTest::firstEntryOntoTheMenuBarLeavesTheStatusTextAlone()
+{
+    QTest::mouseMove(window_->menuBar(), QPoint(300, 8));
+    QTest::mouseMove(window_->menuBar(), QPoint(310, 9));
+    QCOMPARE(statusText(), QString());
+
+    QEnterEvent enter(QPointF(270, 10), QPointF(300, 30), canvas()->mapToGlobal(QPointF(270, 10)));
+    QApplication::sendEvent(canvas(), &enter);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas(), &leave);
+    QCOMPARE(statusText(), QString());
 }
 
 void WindowTest::clicksAndDoubleClicks()
