@@ -132,9 +132,20 @@ void FileCommands::openCommand()
     }
 }
 
+// A dialog asked to start in a folder that is gone starts in one it used before, where the
+// remembered name could replace another file without a word. The working directory is the
+// folder the user knows the dialogs start in.
+QString FileCommands::saveDialogStart() const
+{
+    const qsizetype nameStart = lastSavePath_.lastIndexOf(QLatin1Char('/')) + 1;
+    if (nameStart == 0 || QFileInfo(lastSavePath_.left(nameStart)).isDir())
+        return lastSavePath_;
+    return workingDirectory_ + lastSavePath_.mid(nameStart);
+}
+
 void FileCommands::saveCommand()
 {
-    const DialogAnswer answer = host_.showSaveDialog({kSaveTitle, kSaveTypes, saveTypeIndex_, lastSavePath_});
+    const DialogAnswer answer = host_.showSaveDialog({kSaveTitle, kSaveTypes, saveTypeIndex_, saveDialogStart()});
     if (!confirmed(answer, kSaveTypeCount))
         return;
     // Remembered before anything is written, so a failed save is offered again as it was.

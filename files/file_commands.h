@@ -50,6 +50,8 @@ public:
     const QString& lastSavePath() const { return lastSavePath_; }
 
 private:
+    QString saveDialogStart() const;
+
     Picture& picture_;
     const ViewRaster& raster_;
     FileCommandHost& host_;

@@ -4,6 +4,10 @@
 #include <array>
 
 #include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "files/save_file.h"
 
@@ -13,15 +17,39 @@ namespace {
 // noticed as well as one that shrank.
 using FileBuffer = std::array<std::uint8_t, kNativeFileBytes + 1>;
 
+// Reads until the buffer is full or the file ends.
+ReadResult readUpTo(int fd, FileBuffer& buffer)
+{
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        const ssize_t read = ::read(fd, buffer.data() + got, buffer.size() - got);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return ReadResult::CannotOpen;
+        if (read == 0)
+            break;
+        got += std::size_t(read);
+    }
+    return got == kNativeFileBytes ? ReadResult::Ok : ReadResult::WrongSize;
+}
+
+// Opened without waiting: a FIFO put at the name after its size was checked would otherwise
+// block the open and the read for good. What was opened must then be a regular file of the
+// checked size; the read is bounded by the buffer either way.
 ReadResult readWholeFile(const QString& path, FileBuffer& buffer)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return ReadResult::CannotOpen;
-    const qint64 got = file.read(reinterpret_cast<char*>(buffer.data()), qint64(buffer.size()));
-    if (got < 0)
-        return ReadResult::CannotOpen;
-    return got == kNativeFileBytes ? ReadResult::Ok : ReadResult::WrongSize;
+    struct stat opened {};
+    ReadResult result = ReadResult::WrongSize;
+    if (::fstat(fd, &opened) != 0)
+        result = ReadResult::CannotOpen;
+    else if (S_ISREG(opened.st_mode) && opened.st_size == kNativeFileBytes)
+        result = readUpTo(fd, buffer);
+    ::close(fd);
+    return result;
 }
 
 NativeFileBytes fileBytes(const FileBuffer& buffer) { return std::span(buffer).first<kNativeFileBytes>(); }

@@ -1,14 +1,16 @@
 #include "files/save_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -18,13 +20,23 @@ using Parts = std::initializer_list<std::span<const std::uint8_t>>;
 // How a save treats what stands at its name.
 enum class SaveWay { Replace, InPlace, Refuse };
 
-// How replacing ended. NotHere: nothing was written, because the folder takes no new file or
-// the new file cannot take the old one's owner; the old file may still be written in place.
+// How replacing ended. NotHere: the old file stands as it was, and may still be written in
+// place.
 enum class Replaced { Saved, Failed, NotHere };
+
+// The regular file that stands at the name, open for writing.
+struct Existing {
+    int fd;
+    struct stat status;
+};
 
 constexpr int kMaxLinkDepth = 40;  // the kernel gives up after as many
 constexpr mode_t kModeBits = 07777;
-constexpr off_t kStatBlockBytes = 512;  // the unit of st_blocks
+constexpr const char* kAccessAclAttribute = "system.posix_acl_access";
+constexpr const char* kUserAttributes = "user.";
+constexpr std::size_t kMaxAttributeBytes = 65536;  // the kernel's limit for a list and a value
+constexpr const char* kTemporaryPrefix = ".vantrel-";
+constexpr int kTemporaryNameAttempts = 16;
 
 // A renamed new file would split a hard link, so such a file is rewritten in place; a
 // non-regular file is never written (a FIFO would block, a device would act on the bytes).
@@ -85,57 +97,6 @@ bool takeOwnerAndMode(int fd, const struct stat& old)
     return ::fchmod(fd, old.st_mode & kModeBits) == 0;
 }
 
-// QSaveFile writes a temporary file in the same folder and renames it over path on commit.
-Replaced replaceFile(const QString& path, const struct stat* old, Parts parts)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return old ? Replaced::NotHere : Replaced::Failed;
-    if (old && !takeOwnerAndMode(file.handle(), *old)) {
-        file.cancelWriting();
-        return Replaced::NotHere;
-    }
-    for (const std::span<const std::uint8_t> part : parts) {
-        const auto size = qint64(part.size());
-        if (file.write(reinterpret_cast<const char*>(part.data()), size) != size) {
-            file.cancelWriting();
-            return Replaced::Failed;
-        }
-    }
-    // commit() flushes and syncs as well, but notices neither failing: a small file still
-    // wholly in the write buffer, or one the disk did not take, would be renamed into place.
-    if (!file.flush() || ::fsync(file.handle()) != 0) {
-        file.cancelWriting();
-        return Replaced::Failed;
-    }
-    return file.commit() ? Replaced::Saved : Replaced::Failed;
-}
-
-// Where the file system cannot reserve room: whether its free room covers what the file
-// grows by. One that gives no sizes at all (f_blocks 0) is taken at its word.
-bool hasRoomFor(int fd, const struct stat& old, off_t size)
-{
-    struct statvfs room {};
-    if (::fstatvfs(fd, &room) != 0)
-        return false;
-    const off_t held = old.st_blocks * kStatBlockBytes;
-    return room.f_blocks == 0 || size <= held || off_t(room.f_bavail * room.f_frsize) >= size - held;
-}
-
-// Claims the room for size bytes, so a full medium fails the save before a byte of the old
-// content changes. The length is kept: a claim that runs out part-way would otherwise leave
-// the file grown by zeros on some file systems. A failed claim gives back what it got;
-// cutting to the same length frees blocks reserved past the end.
-bool reserveRoom(int fd, const struct stat& old, off_t size)
-{
-    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
-        return true;
-    if (errno == EOPNOTSUPP)
-        return hasRoomFor(fd, old, size);
-    ::ftruncate(fd, old.st_size);
-    return false;
-}
-
 bool writeAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset)
 {
     while (!bytes.empty()) {
@@ -150,30 +111,140 @@ bool writeAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset)
     return true;
 }
 
-bool writeInPlace(int fd, const struct stat& old, Parts parts)
+// Writes what of the parts lies at from or beyond, each byte at its place in the file.
+bool writePartsFrom(int fd, Parts parts, off_t from)
 {
-    const off_t size = totalSize(parts);
-    if (!reserveRoom(fd, old, size))
-        return false;
     off_t offset = 0;
     for (const std::span<const std::uint8_t> part : parts) {
-        if (!writeAllAt(fd, part, offset))
-            return false;
-        offset += off_t(part.size());
+        const off_t end = offset + off_t(part.size());
+        if (end > from) {
+            const off_t skip = from > offset ? from - offset : 0;
+            if (!writeAllAt(fd, part.subspan(std::size_t(skip)), offset + skip))
+                return false;
+        }
+        offset = end;
     }
-    return ::ftruncate(fd, size) == 0 && ::fsync(fd) == 0;
+    return true;
 }
 
-// Writes over the regular file open at fd, in the way its kind calls for.
-bool saveOver(const QString& resolved, int fd, const struct stat& old, Parts parts)
+// The name's access ACL and user attributes; others belong to the system, which sets them
+// itself, or need a privilege.
+bool isKeptAttribute(const char* name)
 {
-    switch (chooseWay(old)) {
+    return std::strcmp(name, kAccessAclAttribute) == 0 || std::strncmp(name, kUserAttributes, std::strlen(kUserAttributes)) == 0;
+}
+
+// Copies the attributes worth keeping from one open file to another. After the mode: setting
+// the ACL sets the group bits from its mask, where setting the mode would have made the
+// mask from the group bits.
+bool copyAttributes(int from, int to)
+{
+    std::vector<char> names(kMaxAttributeBytes);
+    const ssize_t listed = ::flistxattr(from, names.data(), names.size());
+    if (listed < 0)
+        return errno == ENOTSUP;
+    std::vector<char> value(kMaxAttributeBytes);
+    for (const char* name = names.data(); name < names.data() + listed; name += std::strlen(name) + 1) {
+        if (!isKeptAttribute(name))
+            continue;
+        const ssize_t size = ::fgetxattr(from, name, value.data(), value.size());
+        if (size < 0 || ::fsetxattr(to, name, value.data(), std::size_t(size), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A new file beside the name, under a short name of its own, so a name near the longest a
+// folder allows still gets one.
+struct TemporaryFile {
+    QByteArray name;
+    int fd = -1;
+};
+
+TemporaryFile createTemporaryBeside(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path()) + '/';
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        const QByteArray name =
+            folder + kTemporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        // 0666 as for any new file: the umask decides, and a replaced file's mode is set later.
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return {name, fd};
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
+// The new file becomes the old one's: owner, group, mode, ACL and user attributes.
+bool takeOverFrom(int oldFd, const struct stat& old, int fd)
+{
+    return takeOwnerAndMode(fd, old) && copyAttributes(oldFd, fd);
+}
+
+// The bytes go to a new file beside the name, which takes its place once they reached the
+// disk. With an old file (open at oldFd), NotHere when nothing could be done beside it: the
+// folder takes no new file, the new file cannot become the old one's, or the name cannot be
+// renamed over (a file mounted there).
+Replaced replaceFile(const QString& path, const Existing* old, Parts parts)
+{
+    TemporaryFile temporary = createTemporaryBeside(path);
+    if (temporary.fd < 0)
+        return old ? Replaced::NotHere : Replaced::Failed;
+    const FileDescriptor fd(temporary.fd);
+    Replaced result = Replaced::Failed;
+    if (old && !takeOverFrom(old->fd, old->status, fd.get()))
+        result = Replaced::NotHere;
+    else if (writePartsFrom(fd.get(), parts, 0) && ::fsync(fd.get()) == 0) {
+        if (::rename(temporary.name.constData(), QFile::encodeName(path).constData()) == 0)
+            return Replaced::Saved;
+        if (old && (errno == EBUSY || errno == ENAMETOOLONG))
+            result = Replaced::NotHere;
+    }
+    ::unlink(temporary.name.constData());
+    return result;
+}
+
+// Claims the room for size bytes, so a full medium fails the save before a byte of the old
+// content changes. Where the file system reserves room, the length is kept: a claim that runs
+// out part-way would otherwise leave the file grown by zeros on some file systems, and
+// cutting to the same length frees blocks reserved past the end. Where it cannot, the file
+// grows by the new content's tail, and that reaches the disk before anything else is
+// written: free-room figures cannot say what a file system needs besides the data (ext2's
+// indirect blocks) or keeps back for root. A failed claim gives back what it got.
+bool claimRoom(int fd, const struct stat& old, Parts parts)
+{
+    const off_t size = totalSize(parts);
+    if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
+        return true;
+    if (errno != EOPNOTSUPP) {
+        ::ftruncate(fd, old.st_size);
+        return false;
+    }
+    if (size <= old.st_size || (writePartsFrom(fd, parts, old.st_size) && ::fsync(fd) == 0))
+        return true;
+    ::ftruncate(fd, old.st_size);
+    ::fsync(fd);
+    return false;
+}
+
+bool writeInPlace(int fd, const struct stat& old, Parts parts)
+{
+    return claimRoom(fd, old, parts) && writePartsFrom(fd, parts, 0) && ::ftruncate(fd, totalSize(parts)) == 0 &&
+           ::fsync(fd) == 0;
+}
+
+// Writes over the regular file open at old.fd, in the way its kind calls for.
+bool saveOver(const QString& resolved, const Existing& old, Parts parts)
+{
+    switch (chooseWay(old.status)) {
     case SaveWay::Replace: {
         const Replaced replaced = replaceFile(resolved, &old, parts);
-        return replaced == Replaced::NotHere ? writeInPlace(fd, old, parts) : replaced == Replaced::Saved;
+        return replaced == Replaced::NotHere ? writeInPlace(old.fd, old.status, parts) : replaced == Replaced::Saved;
     }
     case SaveWay::InPlace:
-        return writeInPlace(fd, old, parts);
+        return writeInPlace(old.fd, old.status, parts);
     case SaveWay::Refuse:
         return false;
     }
@@ -205,5 +276,5 @@ bool saveFileAtomically(const QString& path, Parts parts)
     struct stat opened {};
     if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || !sameFile(found, opened))
         return false;
-    return saveOver(*resolved, fd.get(), opened, parts);
+    return saveOver(*resolved, {fd.get(), opened}, parts);
 }

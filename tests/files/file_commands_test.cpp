@@ -15,6 +15,7 @@
 #include "render/renderer.h"
 #include "tests/files/file_system_support.h"
 #include "tests/files/file_test_support.h"
+#include "tests/files/scripted_host.h"
 
 namespace {
 
@@ -22,42 +23,6 @@ const QString kOpenTypes = "vtl indexed(*.vtl)|*.vtl|ZX attributes(*.atr)|*.atr"
 const QString kSaveTypes =
     "vtl indexed (*.vtl)|*.vtl|ZX attributes(*.atr)|*.atr|ZX 6912 screen(*.scr)|*.scr|Bitmap image(*.bmp)|*.bmp|"
     "Portable Network Graphics(*.png)|*.png|ZX tape(*.tap)|*.tap";
-
-// Answers dialogs from a script (cancel once it runs out) and records everything asked of it.
-class ScriptedHost : public FileCommandHost {
-public:
-    DialogAnswer showOpenDialog(const DialogRequest& request) override
-    {
-        openRequests.push_back(request);
-        return next();
-    }
-    DialogAnswer showSaveDialog(const DialogRequest& request) override
-    {
-        saveRequests.push_back(request);
-        return next();
-    }
-    void showMessage(const QString& title, const QString& text) override { messages.emplace_back(title, text); }
-    void redrawAfterOpen() override { ++redraws; }
-
-    std::deque<DialogAnswer> answers;
-    std::vector<DialogRequest> openRequests;
-    std::vector<DialogRequest> saveRequests;
-    std::vector<std::pair<QString, QString>> messages;
-    int redraws = 0;
-
-private:
-    DialogAnswer next()
-    {
-        if (answers.empty())
-            return {};
-        DialogAnswer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
-using Message = std::pair<QString, QString>;
-using Messages = std::vector<Message>;
 
 class FileCommandsTest : public ::testing::Test {
 protected:

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <functional>
 #include <optional>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include <QByteArray>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
+#include <linux/loop.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -45,14 +48,60 @@ inline bool setImmutable(const QString& path, bool on)
     return done;
 }
 
+// Mounts made from here on are this process's alone.
+inline bool enterPrivateMountNamespace()
+{
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// A free loop device set up on the image; it lets go of the image once its last user (the
+// caller's descriptor, a mount) is gone. An empty name when none could be had.
+inline QByteArray attachLoopDevice(const QString& image, int& deviceFd)
+{
+    constexpr int kTries = 8;  // others may take the free device first
+    const int control = ::open("/dev/loop-control", O_RDWR | O_CLOEXEC);
+    const int imageFd = ::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC);
+    QByteArray device;
+    for (int attempt = 0; attempt < kTries && control >= 0 && imageFd >= 0 && device.isEmpty(); ++attempt) {
+        const int number = ::ioctl(control, LOOP_CTL_GET_FREE);
+        if (number < 0)
+            break;
+        const QByteArray name = "/dev/loop" + QByteArray::number(number);
+        deviceFd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        loop_config config{};
+        config.fd = std::uint32_t(imageFd);
+        config.info.lo_flags = LO_FLAGS_AUTOCLEAR;
+        if (deviceFd >= 0 && ::ioctl(deviceFd, LOOP_CONFIGURE, &config) == 0)
+            device = name;
+        else if (deviceFd >= 0)
+            ::close(deviceFd);
+    }
+    if (control >= 0)
+        ::close(control);
+    if (imageFd >= 0)
+        ::close(imageFd);
+    return device;
+}
+
 // A file system mounted over a folder in a mount namespace of this process alone, for as
-// long as the object lives; it does not hold without the privilege to mount.
+// long as the object lives; it does not hold without the privilege to mount. With an image,
+// the file system on it, through a loop device.
 class PrivateMount {
 public:
     PrivateMount(const QString& folder, const char* type, const char* options) : folder_(QFile::encodeName(folder))
     {
-        holds_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                 ::mount(type, folder_.constData(), type, 0, options) == 0;
+        holds_ = enterPrivateMountNamespace() && ::mount(type, folder_.constData(), type, 0, options) == 0;
+    }
+    PrivateMount(const QString& folder, const char* type, const char* options, const QString& image)
+        : folder_(QFile::encodeName(folder))
+    {
+        int deviceFd = -1;
+        if (!enterPrivateMountNamespace())
+            return;
+        const QByteArray device = attachLoopDevice(image, deviceFd);
+        holds_ = !device.isEmpty() && ::mount(device.constData(), folder_.constData(), type, 0, options) == 0;
+        if (deviceFd >= 0)
+            ::close(deviceFd);
     }
     PrivateMount(const PrivateMount&) = delete;
     PrivateMount& operator=(const PrivateMount&) = delete;
@@ -77,8 +126,10 @@ inline void PrintTo(ChildResult result, std::ostream* out)
 }
 
 // Runs call in a child process, as the given user and group when one is given (which needs
-// root), so a call that blocks is killed after the deadline instead of hanging the tests.
-inline ChildResult runInChild(const std::function<bool()>& call, std::optional<uid_t> user = std::nullopt)
+// root), also in the extra groups, so a call that blocks is killed after the deadline instead
+// of hanging the tests.
+inline ChildResult runInChild(const std::function<bool()>& call, std::optional<uid_t> user = std::nullopt,
+                              const std::vector<gid_t>& extraGroups = {})
 {
     constexpr auto kDeadline = std::chrono::seconds(10);
     constexpr auto kPollEvery = std::chrono::milliseconds(5);
@@ -88,7 +139,8 @@ inline ChildResult runInChild(const std::function<bool()>& call, std::optional<u
     if (pid < 0)
         return ChildResult::NotStarted;
     if (pid == 0) {
-        if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0))
+        if (user && (::setgroups(extraGroups.size(), extraGroups.data()) != 0 || ::setgid(*user) != 0 ||
+                     ::setuid(*user) != 0))
             ::_exit(kNotStarted);
         ::_exit(call() ? kTrue : kFalse);
     }
