@@ -113,7 +113,8 @@ TEST_F(NativeFilesTest, RefusedFilesLeaveThePictureUnchanged)
         {"short.vtl", readIndexFile, ReadResult::WrongSize},
         {"long.atr", readAttributeFile, ReadResult::WrongSize},
         {"missing.atr", readAttributeFile, ReadResult::CannotOpen},
-        {"folder.vtl", readIndexFile, ReadResult::CannotOpen},
+        // Opened, but not a regular file of 768 bytes, as a folder counts for Open.
+        {"folder.vtl", readIndexFile, ReadResult::WrongSize},
     };
     drawLine(picture, 0, 0, 31, 23, 20);
     const Picture before = picture;
