@@ -1,0 +1,106 @@
+// Defined in the test binary, these take the place of the C library's functions for the code
+// linked into it; each passes the call on to the library's own unless a fault is set.
+#include "tests/files/call_faults.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstring>
+#include <dlfcn.h>
+#include <sys/types.h>
+
+namespace {
+
+CallFaults* active = nullptr;
+int watchedFd = -1;
+
+template <typename Function>
+Function next(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+int failWith(int error)
+{
+    errno = error;
+    return -1;
+}
+
+using Open = int (*)(const char*, int, ...);
+
+int openFile(Open open, const char* path, int flags, mode_t mode)
+{
+    if (active && active->beforeWatchedOpen && path && active->watchedPath == path) {
+        const std::function<void()> before = std::move(active->beforeWatchedOpen);
+        active->beforeWatchedOpen = nullptr;
+        before();
+    }
+    const int fd = open(path, flags, mode);
+    if (active && path && active->watchedPath == path)
+        watchedFd = fd;
+    return fd;
+}
+
+}  // namespace
+
+CallFaults::CallFaults() { active = this; }
+
+CallFaults::~CallFaults()
+{
+    active = nullptr;
+    watchedFd = -1;
+}
+
+extern "C" {
+
+int fsync(int fd)
+{
+    using Sync = int (*)(int);
+    static const Sync sync = next<Sync>("fsync");
+    return active && active->syncError ? failWith(active->syncError) : sync(fd);
+}
+
+int fdatasync(int fd)
+{
+    using Sync = int (*)(int);
+    static const Sync sync = next<Sync>("fdatasync");
+    return active && active->syncError ? failWith(active->syncError) : sync(fd);
+}
+
+int rename(const char* from, const char* to)
+{
+    using Rename = int (*)(const char*, const char*);
+    static const Rename rename = next<Rename>("rename");
+    return active && active->renameError ? failWith(active->renameError) : rename(from, to);
+}
+
+int open(const char* path, int flags, ...)
+{
+    static const Open library = next<Open>("open");
+    // Only O_CREAT and O_TMPFILE pass a mode; taking one otherwise reads an unused register.
+    va_list arguments;
+    va_start(arguments, flags);
+    const auto mode = mode_t(va_arg(arguments, unsigned int));
+    va_end(arguments);
+    return openFile(library, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...)
+{
+    static const Open library = next<Open>("open64");
+    // Only O_CREAT and O_TMPFILE pass a mode; taking one otherwise reads an unused register.
+    va_list arguments;
+    va_start(arguments, flags);
+    const auto mode = mode_t(va_arg(arguments, unsigned int));
+    va_end(arguments);
+    return openFile(library, path, flags, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t size)
+{
+    using Read = ssize_t (*)(int, void*, size_t);
+    static const Read read = next<Read>("read");
+    if (active && active->watchedReadError && fd >= 0 && fd == watchedFd)
+        return failWith(active->watchedReadError);
+    return read(fd, buffer, size);
+}
+}

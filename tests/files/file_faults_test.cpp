@@ -1,0 +1,134 @@
+// Open and Save when the system calls under them fail or the file changes between the
+// checks: a failed sync or rename, a file that grows or becomes a FIFO after its size was
+// checked, a read that fails. The faults come from call_faults.cpp.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "files/file_commands.h"
+#include "files/native_files.h"
+#include "tests/files/call_faults.h"
+#include "tests/files/file_system_support.h"
+#include "tests/files/file_test_support.h"
+#include "tests/files/scripted_host.h"
+
+namespace {
+
+constexpr int kIndexType = 0;
+const Bytes kOldContent = {'o', 'l', 'd'};
+
+class FileFaultsTest : public ::testing::Test {
+protected:
+    FileFaultsTest() { clearTo(picture, 11); }
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    void open(const QString& name)
+    {
+        host.answers.push_back({path(name), kIndexType});
+        commands.openCommand();
+    }
+    void save(const QString& name)
+    {
+        host.answers.push_back({path(name), kIndexType});
+        commands.saveCommand();
+    }
+    Messages cannotWrite(const QString& name) const { return {{"File error", "cannot write\r\n" + path(name)}}; }
+
+    QTemporaryDir dir;
+    Picture picture;
+    ViewRaster raster;
+    ScriptedHost host;
+    FileCommands commands{picture, raster, host, dir.path()};
+    CallFaults faults;
+};
+
+// Bytes the disk did not take are no save, whichever way the file was written.
+TEST_F(FileFaultsTest, FailedSyncIsAFileErrorOnEitherWay)
+{
+    struct Case {
+        const char* name;
+        bool hardLinked;  // written in place
+    };
+    for (const Case c : {Case{"replaced", false}, Case{"in place", true}}) {
+        SCOPED_TRACE(c.name);
+        const QTemporaryDir folder;
+        const QString file = folder.filePath("pic.vtl");
+        writeBytes(file, kOldContent);
+        if (c.hardLinked) {
+            ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(folder.filePath("other")).constData()), 0);
+        }
+        host.messages.clear();
+        faults.syncError = EIO;
+        host.answers.push_back({file, kIndexType});
+        commands.saveCommand();
+        faults.syncError = 0;
+        EXPECT_EQ(host.messages, (Messages{{"File error", "cannot write\r\n" + file}}));
+        if (!c.hardLinked) {
+            EXPECT_EQ(readBytes(file), kOldContent);
+            EXPECT_EQ(entriesOf(folder.path()), QStringList{"pic.vtl"});
+        }
+    }
+}
+
+TEST_F(FileFaultsTest, FailedRenameIsAFileErrorAndLeavesNothingBehind)
+{
+    faults.renameError = EIO;
+    save("new");
+    EXPECT_EQ(host.messages, cannotWrite("new.vtl"));
+    EXPECT_TRUE(entriesOf(dir.path()).isEmpty());
+
+    host.messages.clear();
+    writeBytes(path("old.vtl"), kOldContent);
+    save("old");
+    EXPECT_EQ(host.messages, cannotWrite("old.vtl"));
+    EXPECT_EQ(readBytes(path("old.vtl")), kOldContent);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"old.vtl"});
+}
+
+// The size is checked before the open; what the open then finds is read only if it is still
+// that file. A FIFO with no writer would block the open and the read for good.
+TEST_F(FileFaultsTest, FileChangedAfterItsSizeWasCheckedIsAWrongSize)
+{
+    struct Case {
+        const char* name;
+        void (*change)(const QByteArray& name);
+    };
+    const Case cases[] = {
+        {"grown by a byte", [](const QByteArray& name) { writeBytes(QFile::decodeName(name), Bytes(kCells + 1, 1)); }},
+        {"cut by a byte", [](const QByteArray& name) { writeBytes(QFile::decodeName(name), Bytes(kCells - 1, 1)); }},
+        {"made a FIFO",
+         [](const QByteArray& name) {
+             ::unlink(name.constData());
+             ::mkfifo(name.constData(), 0666);
+         }},
+    };
+    const Picture before = picture;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = QFile::encodeName(path("pic.vtl"));
+        ::unlink(name.constData());
+        writeBytes(path("pic.vtl"), Bytes(kCells, 1));
+        faults.watchedPath = name.toStdString();
+        faults.beforeWatchedOpen = [&] { c.change(name); };
+        const auto refused = [&] {
+            open("pic.vtl");
+            return host.messages == Messages{{"File size", "Wrong size!"}} && host.redraws == 0 &&
+                   picture.cells == before.cells;
+        };
+        EXPECT_EQ(runInChild(refused), ChildResult::True);
+    }
+}
+
+TEST_F(FileFaultsTest, ReadErrorIsCannotRead)
+{
+    writeBytes(path("pic.vtl"), Bytes(kCells, 1));
+    faults.watchedPath = QFile::encodeName(path("pic.vtl")).toStdString();
+    faults.watchedReadError = EIO;
+    const Picture before = picture;
+    open("pic.vtl");
+    EXPECT_EQ(host.messages, (Messages{{"File open", "cannot read:\r\n" + path("pic.vtl")}}));
+    EXPECT_EQ(picture.cells, before.cells);
+    EXPECT_EQ(host.redraws, 0);
+}
+
+}  // namespace
