@@ -82,6 +82,8 @@ class FullDiskTest : public ::testing::TestWithParam<Medium> {
 protected:
     void SetUp() override
     {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount a file system image";
         image = images.filePath("disk.img");
         ASSERT_TRUE(makeImage(image, kImageKib, GetParam().mkfsOptions));
         mount = std::make_unique<PrivateMount>(folder.path(), GetParam().type, GetParam().mountOptions, image);
@@ -187,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Media, ReservedRoomTest, ::testing::ValuesIn(kReserving
 // a folder of five names shows 768 bytes.
 TEST(FolderOfTheRightSize, IsAWrongSize)
 {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a file system image";
     const QTemporaryDir images;
     const QTemporaryDir folder;
     const QString image = images.filePath("disk.img");

@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <poll.h>
 #include <sys/resource.h>
@@ -400,6 +401,113 @@ TEST_P(SaveFileTest, SymbolicLinkStaysALinkAndItsTargetTakesTheBytes)
         EXPECT_EQ(readBytes(linked), GetParam().expected(picture, raster));
         EXPECT_EQ(entriesOf(folder.path()), (QStringList{"link", "linked"}));
     }
+}
+
+// Each link of a chain leads on; the name at its end gets the bytes, and every link stays.
+TEST_P(SaveFileTest, ChainOfLinksWritesTheFileAtItsEnd)
+{
+    const QByteArray first = QFile::encodeName(dir.filePath("first"));
+    const QByteArray second = QFile::encodeName(dir.filePath("second"));
+    ASSERT_EQ(::symlink("second", first.constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.filePath("linked")).constData(), second.constData()), 0);
+    writeBytes(dir.filePath("linked"), kOldContent);
+
+    ASSERT_TRUE(write(dir.filePath("first")));
+    EXPECT_EQ(readBytes(dir.filePath("linked")), GetParam().expected(picture, raster));
+    EXPECT_TRUE(S_ISLNK(statOf(dir.filePath("first")).st_mode));
+    EXPECT_TRUE(S_ISLNK(statOf(dir.filePath("second")).st_mode));
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"first", "linked", "second"}));
+}
+
+// 247 letters and the extension: 251 bytes, close to the 255 a name may have. The second save
+// replaces the file the first one made.
+TEST_P(SaveFileTest, LongNameIsSavedAgainAndAgain)
+{
+    const QString name = QString(247, QLatin1Char('l')) + QStringLiteral(".") + GetParam().name;
+    ASSERT_EQ(QFile::encodeName(name).size(), 251);
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        ASSERT_TRUE(write(dir.filePath(name)));
+        EXPECT_EQ(readBytes(dir.filePath(name)), GetParam().expected(picture, raster));
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{name});
+    }
+}
+
+// A file mounted over the name cannot be renamed over; it is written in place instead.
+TEST_P(SaveFileTest, FileMountedAtTheNameIsWrittenInPlace)
+{
+    const QString source = dir.filePath("source");
+    writeBytes(source, kOldContent);
+    writeBytes(target(), kOldContent);
+    if (!enterPrivateMountNamespace() || ::mount(QFile::encodeName(source).constData(), QFile::encodeName(target()).constData(),
+                                                 nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot mount here";
+
+    EXPECT_TRUE(write(target()));
+    ::umount2(QFile::encodeName(target()).constData(), MNT_DETACH);
+    EXPECT_EQ(readBytes(source), GetParam().expected(picture, raster));
+    EXPECT_EQ(readBytes(target()), kOldContent);
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{QFileInfo(target()).fileName(), "source"}));
+}
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished() || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("(%1 failed)").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Another user's write access and a user attribute, kept by the file after a save. The
+// group's own entry stays read-only: the mask alone gives rw.
+TEST_P(SaveFileTest, AclAndUserAttributesAreKept)
+{
+    constexpr uid_t kOtherUser = 12345;
+    writeBytes(target(), kOldContent);
+    ASSERT_EQ(::chmod(QFile::encodeName(target()).constData(), 0640), 0);
+    if (runTool("setfacl", {"-m", QStringLiteral("u:%1:rw").arg(kOtherUser), target()}).startsWith('(') ||
+        runTool("setfattr", {"-n", "user.origin", "-v", "camera", target()}).startsWith('('))
+        GTEST_SKIP() << "no ACLs or user attributes on this file system";
+
+    ASSERT_TRUE(write(target()));
+    EXPECT_EQ(readBytes(target()), GetParam().expected(picture, raster));
+    EXPECT_EQ(runTool("getfacl", {"--omit-header", "--numeric", target()}),
+              "user::rw-\nuser:12345:rw-\ngroup::r--\nmask::rw-\nother::---\n\n");
+    EXPECT_EQ(runTool("getfattr", {"--only-values", "-n", "user.origin", target()}), "camera");
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{QFileInfo(target()).fileName()});
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        const auto writable = [&] { return ::access(QFile::encodeName(target()).constData(), W_OK) == 0; };
+        EXPECT_EQ(runInChild(writable, kOtherUser), ChildResult::True);
+    }
+}
+
+// A saver in a shared group keeps a file of that group, not of the saver's own, and its mode.
+// Needs root to play the user.
+TEST_P(SaveFileTest, SharedGroupIsKept)
+{
+    constexpr uid_t kSaver = 12345;
+    constexpr gid_t kSharedGroup = 23456;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const QByteArray name = QFile::encodeName(target());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    writeBytes(target(), kOldContent);
+    ASSERT_EQ(::chown(name.constData(), kSaver, kSharedGroup), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0660), 0);
+    const ino_t inode = statOf(target()).st_ino;
+
+    const ChildResult saved = runInChild([&] { return write(target()); }, kSaver, {kSharedGroup});
+    if (saved == ChildResult::NotStarted)
+        GTEST_SKIP() << "cannot act as another user here";
+    ASSERT_EQ(saved, ChildResult::True);
+    const struct stat after = statOf(target());
+    EXPECT_EQ(readBytes(target()), GetParam().expected(picture, raster));
+    EXPECT_NE(after.st_ino, inode);
+    EXPECT_EQ(after.st_uid, kSaver);
+    EXPECT_EQ(after.st_gid, kSharedGroup);
+    EXPECT_EQ(after.st_mode & 07777, 0660u);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllWriters, SaveFileTest, ::testing::ValuesIn(kWriters),
