@@ -16,6 +16,7 @@
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
 #include "ui/icons.h"
+#include "ui/menu_keys.h"
 #include "ui/status_text.h"
 #include "ui/swatch_button.h"
 #include "ui/vantrel_style.h"
@@ -164,6 +165,8 @@ void MainWindow::createMenus()
     addCommand(draw, CommandId::LineTool, "Line")->setCheckable(true);
     addCommand(draw, CommandId::FillTool, "Fill")->setCheckable(true);
     addCommand(draw, CommandId::CircleTool, "Circle")->setCheckable(true);
+
+    addMenuKeys(menuBar());
 }
 
 void MainWindow::createToolbar()

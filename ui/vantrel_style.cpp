@@ -1,6 +1,8 @@
 #include "ui/vantrel_style.h"
 
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QStyleOption>
 
 namespace {
 
@@ -30,6 +32,26 @@ int VantrelStyle::styleHint(StyleHint hint, const QStyleOption* option, const QW
         break;
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+void VantrelStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                               const QWidget* widget) const
+{
+    // Some platform styles mark a menu title only while its menu is open. In keyboard mode
+    // (Alt, or Escape out of an open menu) the menu bar holds the focus with a title chosen
+    // but no menu open: draw that title as an open one, so the user sees where the arrows go.
+    const bool keyboardChoice = element == CE_MenuBarItem && (option->state & State_Selected) &&
+                                !(option->state & State_Sunken) && qobject_cast<const QMenuBar*>(widget) &&
+                                widget->hasFocus();
+    if (keyboardChoice) {
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            QStyleOptionMenuItem chosen = *item;
+            chosen.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &chosen, painter, widget);
+            return;
+        }
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
 }
 
 QIcon VantrelStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const

@@ -71,6 +71,11 @@ private slots:
     void messageBoxShowsMarkupLiterally_data();
     void messageBoxShowsMarkupLiterally();
     void quitClosesTheWindow();
+    void menuKeysOpenTheirMenu_data();
+    void menuKeysOpenTheirMenu();
+    void altAloneHighlightsTheFirstTitle();
+    void arrowsAndReturnWorkInTheMenus_data();
+    void arrowsAndReturnWorkInTheMenus();
     void screenEqualsAWholeRepaintAfterEveryStep();
     void pointerMovesRepaintOnlyTheCanvasAndTheStatusText();
 
@@ -92,6 +97,13 @@ private:
         QTest::mouseClick(canvas(), button, {}, QPoint(x, y));
     }
     void shortcut(Qt::Key key) const { QTest::keyClick(window_.get(), key, Qt::ControlModifier); }
+    // A key to whatever has the keyboard: the open menu, the menu bar or the window.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
+    {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key, modifiers);
+    }
+    QMenu* openMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    QImage menuTitleOnScreen(int index) const;
 
     std::unique_ptr<MainWindow> window_;
 };
@@ -734,6 +746,97 @@ void WindowTest::quitClosesTheWindow()
     QVERIFY(!window_->isVisible());
 }
 
+void WindowTest::menuKeysOpenTheirMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("firstItem");  // active at once, as after a mnemonic
+    QTest::newRow("F10") << int(Qt::Key_F10) << int(Qt::NoModifier) << "File" << "New\tCtrl+N";
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << "File" << "New\tCtrl+N";
+    QTest::newRow("Alt+V") << int(Qt::Key_V) << int(Qt::AltModifier) << "View" << "ZX";
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << int(Qt::AltModifier) << "Draw" << "Undo\tCtrl+Z";
+}
+
+void WindowTest::menuKeysOpenTheirMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, menu);
+    QFETCH(QString, firstItem);
+    QVERIFY(!openMenu());
+    QTest::keyClick(window_.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(openMenu());
+    QCOMPARE(openMenu()->title(), menu);
+    QVERIFY(openMenu()->isVisible());
+    QCOMPARE(window_->menuBar()->activeAction()->text(), menu);
+    QVERIFY(openMenu()->activeAction());
+    QCOMPARE(openMenu()->activeAction()->text(), firstItem);
+}
+
+// The menu bar's title as the window's surface shows it.
+QImage WindowTest::menuTitleOnScreen(int index) const
+{
+    QCoreApplication::processEvents();
+    QMenuBar* bar = window_->menuBar();
+    const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
+    const qreal ratio = window_->devicePixelRatio();
+    const QRect title = bar->actionGeometry(bar->actions().at(index));
+    return window.copy(QRect(bar->mapTo(window_.get(), title.topLeft()) * ratio, title.size() * ratio))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Alt alone puts the menu bar into keyboard mode on the first title, and the title shows it;
+// the arrows move the highlight along.
+void WindowTest::altAloneHighlightsTheFirstTitle()
+{
+    QMenuBar* bar = window_->menuBar();
+    const QList<QImage> plain = {menuTitleOnScreen(0), menuTitleOnScreen(1), menuTitleOnScreen(2)};
+    key(Qt::Key_Alt);
+    QCOMPARE(bar->activeAction(), bar->actions().at(0));
+    QVERIFY(!openMenu());
+    QVERIFY(menuTitleOnScreen(0) != plain[0]);
+    QCOMPARE(menuTitleOnScreen(1), plain[1]);
+
+    key(Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), bar->actions().at(1));
+    QCOMPARE(menuTitleOnScreen(0), plain[0]);
+    QVERIFY(menuTitleOnScreen(1) != plain[1]);
+
+    key(Qt::Key_Escape);
+    QCOMPARE(bar->activeAction(), nullptr);
+    QCOMPARE(menuTitleOnScreen(1), plain[1]);
+}
+
+void WindowTest::arrowsAndReturnWorkInTheMenus_data()
+{
+    QTest::addColumn<QList<QKeySequence>>("keys");  // the first goes to the window
+    QTest::addColumn<QString>("checked");  // the item whose mark the last key set
+    const auto keys = [](const char* text) {
+        QList<QKeySequence> list;
+        for (const QString& name : QString::fromLatin1(text).split(QLatin1Char(' ')))
+            list << QKeySequence(name);
+        return list;
+    };
+    QTest::newRow("F10, over to Draw, down to Pick Color") << keys("F10 Right Right Down Down Return") << "Pick Color";
+    QTest::newRow("Alt+V, the Spectrum view") << keys("Alt+V Return") << "ZX";
+    QTest::newRow("Alt+D, up round to the last item") << keys("Alt+D Up Return") << "Circle";
+    QTest::newRow("Alt, down into File, left round to Draw, down to Fill, back up")
+        << QList<QKeySequence>{QKeySequence(Qt::Key_Alt)} + keys("Down Left Down Down Down Down Up Return") << "Line";
+}
+
+void WindowTest::arrowsAndReturnWorkInTheMenus()
+{
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(QString, checked);
+    QVERIFY(!action(checked)->isChecked());
+    for (int n = 0; n < keys.size(); ++n) {
+        const QKeyCombination pressed = keys[n][0];
+        QTest::keyClick(n == 0 ? window_.get() : nullptr, pressed.key(), pressed.keyboardModifiers());
+    }
+    QVERIFY(action(checked)->isChecked());
+    QVERIFY(!openMenu());
+}
 
 // What the window system was given for the canvas: the window's surface, which holds only
 // what was repainted.
