@@ -2,9 +2,16 @@
 
 #include <QPainter>
 
+#include "ui/accessible_controls.h"
 #include "ui/swatch_image.h"
 
-ColourIndicator::ColourIndicator(const Swatches& swatches, QWidget* parent) : QFrame(parent), swatches_(swatches)
+QString colourReading(Side side, PaletteIndex index)
+{
+    return QStringLiteral("%1:%2").arg(side == Side::Left ? QStringLiteral("Left") : QStringLiteral("Right")).arg(int(index));
+}
+
+ColourIndicator::ColourIndicator(const Swatches& swatches, Side side, QWidget* parent)
+    : QFrame(parent), swatches_(swatches), side_(side)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
@@ -16,6 +23,8 @@ void ColourIndicator::setIndex(PaletteIndex index)
         return;
     index_ = index;
     update();
+    // The reading is the indicator's accessible name.
+    announceNameChange(this);
 }
 
 void ColourIndicator::paintEvent(QPaintEvent*)

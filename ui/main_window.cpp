@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "render/renderer.h"
+#include "ui/accessible_controls.h"
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
 #include "ui/icons.h"
@@ -68,9 +69,9 @@ CommandId commandOf(Tool tool)
 std::optional<QString> statusTipText(int x, PaletteIndex left, PaletteIndex right)
 {
     if (x >= 1 && x <= 15)
-        return QStringLiteral("Left:%1").arg(int(left));
+        return colourReading(Side::Left, left);
     if (x >= 17 && x <= 31)
-        return QStringLiteral("Right:%1").arg(int(right));
+        return colourReading(Side::Right, right);
     if (x > 32)
         return QString();
     return std::nullopt;
@@ -84,6 +85,7 @@ MainWindow::MainWindow()
       fileCommands_(picture_, raster_, fileHost_, QDir::currentPath())
 {
     QApplication::setStyle(new VantrelStyle);
+    installAccessibleControls();
     setWindowTitle(QStringLiteral("Vantrel " VANTREL_VERSION));
     setWindowIcon(QIcon(QPixmap(kApplicationIcon)));
     // Title bar, system menu, minimise and close boxes only: without the maximise hint the
@@ -188,8 +190,11 @@ void MainWindow::createToolbar()
     for (int row = 0; row < int(buttons.size()); ++row)
         buttons[row]->setGeometry(0, row * kToolButtonSize, kToolButtonSize, kToolButtonSize);
     toolbar->setGeometry(0, 0, kToolButtonSize, int(buttons.size()) * kToolButtonSize);
-    for (int row = 0; row < int(buttons.size()); ++row)
+    for (int row = 0; row < int(buttons.size()); ++row) {
         buttons[row]->setToolTip(QString::fromLatin1(kToolButtons[row].tooltip));
+        // An icon button has no text of its own: a screen reader names it by its tip.
+        buttons[row]->setAccessibleName(buttons[row]->toolTip());
+    }
 }
 
 void MainWindow::createStatusBar()
@@ -199,10 +204,10 @@ void MainWindow::createStatusBar()
     bar->setMinimumHeight(kStatusBarMinHeight);
     // Plain children placed by hand: the status bar's own layout would move them and
     // showMessage would hide them.
-    leftIndicator_ = new ColourIndicator(swatches_, bar);
+    leftIndicator_ = new ColourIndicator(swatches_, Side::Left, bar);
     leftIndicator_->setObjectName(QStringLiteral("leftIndicator"));
     leftIndicator_->setGeometry(0, 0, kIndicatorWidth, kStatusBarMinHeight);
-    rightIndicator_ = new ColourIndicator(swatches_, bar);
+    rightIndicator_ = new ColourIndicator(swatches_, Side::Right, bar);
     rightIndicator_->setObjectName(QStringLiteral("rightIndicator"));
     rightIndicator_->setGeometry(kIndicatorWidth, 0, kIndicatorWidth, kStatusBarMinHeight);
     statusText_ = new StatusText(bar);

@@ -1,6 +1,9 @@
 #include "ui/status_text.h"
 
 #include <QPainter>
+#include <utility>
+
+#include "ui/accessible_controls.h"
 
 StatusText::StatusText(QWidget* parent) : QFrame(parent)
 {
@@ -12,8 +15,11 @@ void StatusText::setText(const QString& text)
 {
     if (text == text_)
         return;
-    text_ = text;
+    const QString previous = std::exchange(text_, text);
     update(contentsRect());
+    // A screen reader reads the text as the part's name and as its text.
+    announceNameChange(this);
+    announceTextChange(this, previous, text_);
 }
 
 void StatusText::paintEvent(QPaintEvent*)

@@ -76,6 +76,8 @@ private slots:
     void altAloneHighlightsTheFirstTitle();
     void arrowsAndReturnWorkInTheMenus_data();
     void arrowsAndReturnWorkInTheMenus();
+    void everyControlHasANameAndARole();
+    void swatchesPressLikeALeftClick();
     void screenEqualsAWholeRepaintAfterEveryStep();
     void pointerMovesRepaintOnlyTheCanvasAndTheStatusText();
 
@@ -836,6 +838,66 @@ void WindowTest::arrowsAndReturnWorkInTheMenus()
     }
     QVERIFY(action(checked)->isChecked());
     QVERIFY(!openMenu());
+}
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget) { return QAccessible::queryAccessibleInterface(widget); }
+QString nameOf(QWidget* widget) { return accessible(widget)->text(QAccessible::Name); }
+
+}  // namespace
+
+void WindowTest::everyControlHasANameAndARole()
+{
+    const QStringList tips = {"Draw Line", "Draw Circle", "Pick Color", "Pen Tool", "Flood Fill", "Undo"};
+    for (const QString& tip : tips) {
+        QAccessibleInterface* button = accessible(toolButton(tip));
+        QCOMPARE(button->role(), QAccessible::PushButton);
+        QCOMPARE(button->text(QAccessible::Name), tip);
+    }
+    for (int index = 0; index < kPaletteSize; ++index) {
+        QAccessibleInterface* button = accessible(swatch(index));
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), QStringLiteral("color %1").arg(index));
+        QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    QAccessibleInterface* picture = accessible(canvas());
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Canvas"));
+
+    auto* left = window_->findChild<ColourIndicator*>(QStringLiteral("leftIndicator"));
+    auto* right = window_->findChild<ColourIndicator*>(QStringLiteral("rightIndicator"));
+    auto* status = window_->findChild<StatusText*>(QStringLiteral("statusText"));
+    for (QWidget* part : {static_cast<QWidget*>(left), static_cast<QWidget*>(right), static_cast<QWidget*>(status)})
+        QCOMPARE(accessible(part)->role(), QAccessible::StaticText);
+    QCOMPARE(nameOf(left), QStringLiteral("Left:0"));
+    QCOMPARE(nameOf(right), QStringLiteral("Right:0"));
+    QTest::mouseClick(swatch(12), Qt::LeftButton);
+    QTest::mouseClick(swatch(3), Qt::RightButton);
+    QCOMPARE(nameOf(left), QStringLiteral("Left:12"));
+    QCOMPARE(nameOf(right), QStringLiteral("Right:3"));
+
+    moveOnCanvas(200, 100);
+    moveOnCanvas(201, 100);
+    QCOMPARE(statusText(), QStringLiteral("12:6(0)"));
+    QCOMPARE(nameOf(status), QStringLiteral("12:6(0)"));
+    QAccessibleTextInterface* text = accessible(status)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 7);
+    QCOMPARE(text->text(0, 7), QStringLiteral("12:6(0)"));
+    QCOMPARE(text->text(5, 6), QStringLiteral("0"));
+}
+
+// A screen reader's press selects the swatch as the left colour; the right stays.
+void WindowTest::swatchesPressLikeALeftClick()
+{
+    QTest::mouseClick(swatch(kBlue), Qt::RightButton);
+    accessible(swatch(kOrange))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
+    QCOMPARE(indicatorColour("rightIndicator"), blendOf(kBlue));
+    clickCanvas(40, 40);
+    QCOMPARE(cellColour(2, 2), blendOf(kOrange));
 }
 
 // What the window system was given for the canvas: the window's surface, which holds only
