@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The real program in a real X server, read over AT-SPI as a screen reader reads it. The test
+# runs its own session bus, which starts the accessibility bus and its registry on demand and
+# ends them when it closes. Usage: accessibility_test.sh PROGRAM CHECKER
+set -euo pipefail
+
+if [ "${1:-}" = --on-session-bus ]; then
+  # Second stage, inside the session bus: the program, the checker, then Ctrl+Q.
+  program=$2 checker=$3 work=$4
+  pid=""
+  trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true' EXIT
+  fail() { echo "FAIL: $*" >&2; [ ! -s "$work/stderr" ] || sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
+  # Qt starts its accessibility bridge only when asked; here no screen reader asks.
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    XDG_RUNTIME_DIR="$work/runtime" "$program" 2>"$work/stderr" &
+  pid=$!
+  windows=$(timeout 30 xdotool search --sync --onlyvisible --name '^Vantrel') || fail "no window appeared"
+  for window in $windows; do xdotool windowfocus --sync "$window"; done
+  /usr/bin/python3 "$checker" "$pid" || fail "the accessibility check failed"
+  xdotool key ctrl+q
+  timeout 30 tail --pid="$pid" -f /dev/null || fail "the program was still running 30 s after Ctrl+Q"
+  status=0
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "the program exited with status $status"
+  ! grep -q Sanitizer "$work/stderr" || fail "a sanitizer reported a fault"
+  exit 0
+fi
+
+program=$1
+checker=$2
+work=$(mktemp -d)
+xvfb=""
+cleanup() {
+  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "FAIL: the X server did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+# The program's own leak suppressions must be enough: none come from the test run.
+unset LSAN_OPTIONS
+mkdir -m 700 "$work/home" "$work/runtime"
+# The buses' start-up complaints (no fd limit to raise as an unprivileged user) are noise.
+dbus-run-session -- "$0" --on-session-bus "$program" "$checker" "$work" 2> >(grep -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon is running' >&2)
+echo "every control has a name and a role over AT-SPI, changes are announced, and the menus open from the keyboard"
