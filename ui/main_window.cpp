@@ -18,6 +18,7 @@
 #include "ui/colour_indicator.h"
 #include "ui/icons.h"
 #include "ui/menu_keys.h"
+#include "ui/normal_state.h"
 #include "ui/status_text.h"
 #include "ui/swatch_button.h"
 #include "ui/vantrel_style.h"
@@ -94,6 +95,7 @@ MainWindow::MainWindow()
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
     move(screen()->availableGeometry().center() - rect().center());
+    new NormalStateKeeper(*this);
 
     createCanvas();
     createSwatches();

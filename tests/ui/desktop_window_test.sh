@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs a window test on a real desktop that this script starts and stops itself:
+#   wayland  a Wayland compositor (weston, headless) on a private socket, Qt's wayland platform
+#   openbox  an X server (Xvfb) with the Openbox window manager, Qt's xcb platform
+# Usage: desktop_window_test.sh DESKTOP TEST [TEST ARGUMENTS...]
+set -euo pipefail
+desktop=$1
+shift
+work=$(mktemp -d)
+servers=()
+cleanup() {
+  local pid
+  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${servers[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for log in "$work"/*.log; do [ ! -s "$log" ] || sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done; exit 1; }
+
+mkdir -m 700 "$work/runtime" "$work/home"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config"
+unset DISPLAY WAYLAND_DISPLAY
+
+case "$desktop" in
+  wayland)
+    socket=vantrel-test
+    weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
+    servers+=($!)
+    for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+    [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "the compositor did not start"
+    export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
+    # The graphics driver Qt's Wayland platform loads keeps no frame pointers: under the
+    # sanitizer, only full stacks tell its blocks from the program's.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+    ;;
+  openbox)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    servers+=($!)
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    [ -s "$work/display" ] || fail "the X server did not start"
+    export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    servers+=($!)
+    # The window manager is up once it has claimed the screen's supporting-WM window.
+    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+    ;;
+  *) echo "usage: desktop_window_test.sh wayland|openbox TEST [ARGUMENTS...]" >&2; exit 2 ;;
+esac
+
+status=0
+"$@" >"$work/test.log" 2>&1 || status=$?
+cat "$work/test.log"
+# Every server must still be running: a test that took one down proved nothing.
+for pid in "${servers[@]}"; do kill -0 "$pid" 2>/dev/null || fail "a server the test ran on has ended"; done
+[ "$status" -eq 0 ] || { rm -f "$work/test.log"; fail "the test ended with status $status on $desktop"; }

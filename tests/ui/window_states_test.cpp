@@ -1,0 +1,142 @@
+// The main window on a real desktop: asked for maximised or full-screen states, by the
+// program or by the window manager, it stays a normal 640 x 480 window and keeps running;
+// it opens with its frame centred. desktop_window_test.sh starts the desktop first: a
+// Wayland compositor or an X server with a window manager.
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+
+#include "ui/main_window.h"
+
+namespace {
+
+constexpr int kRoundTripMs = 150;  // a compositor or window manager answers well within this
+constexpr int kSettleMs = 5000;
+
+bool onX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+// A change of the window manager's state list for the window, as a user's choice from its
+// window menu or a key binding sends it.
+bool askWindowManager(const MainWindow& window, const QString& change)
+{
+    QProcess wmctrl;
+    wmctrl.start(QStringLiteral("wmctrl"),
+                 {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(window.winId()), QStringLiteral("-b"), change});
+    return wmctrl.waitForFinished(kSettleMs) && wmctrl.exitStatus() == QProcess::NormalExit && wmctrl.exitCode() == 0;
+}
+
+// The window manager's state list for the window, as xprop prints it.
+QByteArray windowManagerStates(const MainWindow& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_STATE")});
+    xprop.waitForFinished(kSettleMs);
+    return xprop.readAllStandardOutput();
+}
+
+// Paints one whole frame onto the window's surface and gives the desktop time to check it:
+// a compositor ends the connection, and with it the process, when the frame breaks the
+// state it configured.
+void paintAFrameAndWait(MainWindow& window)
+{
+    window.repaint();
+    QTest::qWait(kRoundTripMs);
+    window.repaint();
+    QTest::qWait(kRoundTripMs);
+}
+
+// Whether the desktop holds the window in its normal state. An X11 window manager keeps the
+// states in a property of the window and may refuse a request outright (Openbox refuses to
+// maximise a window that offers no maximise box), which Qt never hears of. A Wayland
+// compositor answers every request with the state it configured.
+bool desktopShowsNormal(const MainWindow& window)
+{
+    if (onX11()) {
+        const QByteArray states = windowManagerStates(window);
+        return !states.contains("FULLSCREEN") && !states.contains("MAXIMIZED");
+    }
+    return window.windowHandle()->windowStates() == Qt::WindowNoState;
+}
+
+QString describe(const MainWindow& window)
+{
+    return QStringLiteral("states %1, window %2 x %3, frame (%4, %5) %6 x %7")
+        .arg(int(window.windowHandle()->windowStates()))
+        .arg(window.width()).arg(window.height())
+        .arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
+        .arg(window.frameGeometry().width()).arg(window.frameGeometry().height());
+}
+
+}  // namespace
+
+class WindowStatesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statesAskedByTheProgram_data();
+    void statesAskedByTheProgram();
+    void statesAskedByTheWindowManager_data();
+    void statesAskedByTheWindowManager();
+};
+
+void WindowStatesTest::statesAskedByTheProgram_data()
+{
+    QTest::addColumn<Qt::WindowStates>("asked");
+    QTest::newRow("maximised") << Qt::WindowStates(Qt::WindowMaximized);
+    QTest::newRow("full screen") << Qt::WindowStates(Qt::WindowFullScreen);
+    QTest::newRow("both") << (Qt::WindowMaximized | Qt::WindowFullScreen);
+}
+
+void WindowStatesTest::statesAskedByTheProgram()
+{
+    QFETCH(Qt::WindowStates, asked);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    paintAFrameAndWait(window);
+    const QRect frame = window.frameGeometry();
+
+    // What the maximise button of Qt's own title bar on Wayland does.
+    window.windowHandle()->setWindowStates(asked);
+    paintAFrameAndWait(window);
+
+    QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), qPrintable(describe(window)), kSettleMs);
+    paintAFrameAndWait(window);
+    QCOMPARE(window.size(), QSize(640, 480));
+    QCOMPARE(window.frameGeometry(), frame);
+    QVERIFY2(window.isVisible() && window.windowHandle()->isExposed(), qPrintable(describe(window)));
+}
+
+void WindowStatesTest::statesAskedByTheWindowManager_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("maximised") << QStringLiteral("add,maximized_vert,maximized_horz");
+    QTest::newRow("full screen") << QStringLiteral("add,fullscreen");
+}
+
+void WindowStatesTest::statesAskedByTheWindowManager()
+{
+    if (!onX11())
+        QSKIP("the window manager is asked over X11");
+    QFETCH(QString, change);
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    paintAFrameAndWait(window);
+    const QRect frame = window.frameGeometry();
+
+    QVERIFY(askWindowManager(window, change));
+    paintAFrameAndWait(window);
+
+    QTRY_VERIFY2_WITH_TIMEOUT(window.windowHandle()->windowStates() == Qt::WindowNoState, qPrintable(describe(window)),
+                              kSettleMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), windowManagerStates(window).constData(), kSettleMs);
+    // Back where it was, with the window manager's frame round it.
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), frame, kSettleMs);
+    QCOMPARE(window.size(), QSize(640, 480));
+}
+
+QTEST_MAIN(WindowStatesTest)
+#include "window_states_test.moc"
