@@ -23,14 +23,14 @@ stub() {  # stub NAME BODY: a command that logs its arguments, then runs BODY
 }
 stub cmake ''
 stub cpack 'touch vantrel_0.9b_amd64.deb'
-stub dpkg-deb 'case "$1" in --contents) grep -v "${DROP:-^$}" "$CONTENTS" ;; --field) echo "libc6 (>= 2.34), libqt6widgets6 (>= 6.4.2)" ;; esac'
+stub dpkg-deb 'case "$1" in --contents) grep -v "${DROP:-^$}" "$CONTENTS" ;; --field) case "$3" in Depends) echo "libc6 (>= 2.34), libqt6widgets6 (>= 6.4.2)" ;; Recommends) echo "$RECOMMENDS" ;; esac ;; esac'
 stub lintian 'printf "%s" "$LINTIAN_REPORT"; exit "$LINTIAN_STATUS"'
 
 run_check() {  # run_check: sets status, calls
   : > "$work/log"
   status=0
   PATH="$stubs:$PATH" STUB_LOG="$work/log" CONTENTS="$work/contents" DROP="${DROP:-^$}" \
-    LINTIAN_REPORT="${LINTIAN_REPORT:-}" LINTIAN_STATUS="${LINTIAN_STATUS:-0}" \
+    RECOMMENDS="${RECOMMENDS-qt6-wayland}" LINTIAN_REPORT="${LINTIAN_REPORT:-}" LINTIAN_STATUS="${LINTIAN_STATUS:-0}" \
     "$check_package" "$work/build" >"$work/out" 2>&1 || status=$?
   calls=$(cat "$work/log")
 }
@@ -64,6 +64,9 @@ for path in usr/bin/vantrel usr/share/man/man1/vantrel.1.gz; do
   DROP="\./$path\$" run_check
   [ "$status" -ne 0 ] || fail "a package without /$path passes the check"
 done
+
+RECOMMENDS="" run_check
+[ "$status" -ne 0 ] || fail "a package that does not recommend qt6-wayland passes the check"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "check-package: hardened build, and fails on missing files and lintian findings"
