@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,7 @@
 namespace {
 
 constexpr const char* kProgramName = "vantrel";
-constexpr const char* kNoDisplayLine =
-    "vantrel: no display could be opened; DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) must name a running one\n";
+constexpr const char* kNoWindowLead = "vantrel: the window could not be opened: ";
 
 // Below a device file no folder can ever be made: a settings file looked for there is never
 // found, and writing one fails quietly.
@@ -59,13 +59,31 @@ struct HeldMessage {
 std::mutex heldMutex;
 std::vector<HeldMessage> heldMessages;
 
+// What the toolkit reported when it gave up, on one line. The platform plugin's own
+// complaints say what failed ("could not connect to display", a plugin that could not be
+// loaded or found); Qt's last word only says that none could start.
+QByteArray noWindowLine(const QString& fatalText)
+{
+    QStringList reports;
+    {
+        const std::lock_guard lock(heldMutex);
+        for (const HeldMessage& message : heldMessages) {
+            if (message.type != QtDebugMsg && !message.text.trimmed().isEmpty())
+                reports << message.text.simplified();
+        }
+    }
+    if (reports.isEmpty())
+        reports << fatalText.simplified();
+    return kNoWindowLead + reports.join(QStringLiteral("; ")).toLocal8Bit() + '\n';
+}
+
 // Messages are held back while the application is built: a start that fails must print its
-// one line only, not the platform plugin's complaints before it.
+// one line only, not the platform plugin's complaints one by one before it.
 void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
         // Qt gives up when no window system can be reached, and would abort right after this.
-        std::fputs(kNoDisplayLine, stderr);
+        std::fputs(noWindowLine(text).constData(), stderr);
         std::_Exit(kNoDisplayExitStatus);
     }
     const std::lock_guard lock(heldMutex);

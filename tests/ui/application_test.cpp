@@ -95,6 +95,7 @@ private slots:
     void toolkitOptionsHaveNoEffect();
     void noSettingsFileIsReadOrWritten_data();
     void noSettingsFileIsReadOrWritten();
+    void withoutADisplayOneLineAndStatusOne_data();
     void withoutADisplayOneLineAndStatusOne();
     void quitEndsTheProcess_data();
     void quitEndsTheProcess();
@@ -160,22 +161,59 @@ void ApplicationTest::noSettingsFileIsReadOrWritten()
     }
 }
 
+void ApplicationTest::withoutADisplayOneLineAndStatusOne_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");  // DISPLAY, for an X server that is not there
+    QTest::addColumn<QStringList>("reported");  // what the toolkit said failed, in this order
+    QTest::newRow("X11 without a display")
+        << QStringLiteral("xcb") << QString()
+        << QStringList{QStringLiteral("could not connect to display"),
+                       QStringLiteral("Could not load the Qt platform plugin \"xcb\"")};
+    QTest::newRow("X11 display not running")
+        << QStringLiteral("xcb") << QStringLiteral(":4093")
+        << QStringList{QStringLiteral("could not connect to display :4093"),
+                       QStringLiteral("Could not load the Qt platform plugin \"xcb\"")};
+    // A working X display, but the platform asked for cannot start.
+    QTest::newRow("Wayland without a compositor")
+        << QStringLiteral("wayland") << QStringLiteral(":4093")
+        << QStringList{QStringLiteral("Failed to create wl_display"),
+                       QStringLiteral("Could not load the Qt platform plugin \"wayland\"")};
+    QTest::newRow("no such platform plugin")
+        << QStringLiteral("no-such-platform") << QStringLiteral(":4093")
+        << QStringList{QStringLiteral("Could not find the Qt platform plugin \"no-such-platform\"")};
+}
+
 void ApplicationTest::withoutADisplayOneLineAndStatusOne()
 {
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    QFETCH(QStringList, reported);
+    const QTemporaryDir runtime;  // holds no compositor's socket
+    QVERIFY(runtime.isValid());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove("DISPLAY");
+    if (!display.isEmpty())
+        environment.insert("DISPLAY", display);
     environment.remove("WAYLAND_DISPLAY");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    environment.insert("QT_QPA_PLATFORM", platform);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VANTREL_PROGRAM), {});
     QVERIFY(program.waitForFinished(kChildTimeoutMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), kNoDisplayExitStatus);
-    const QByteArray error = program.readAllStandardError();
-    QCOMPARE(error.count('\n'), 1);
-    QVERIFY(error.endsWith('\n'));
-    QVERIFY2(error.contains("DISPLAY"), error.constData());
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(error.count(QLatin1Char('\n')), 1);
+    QVERIFY(error.endsWith(QLatin1Char('\n')));
+    QVERIFY2(error.startsWith(QStringLiteral("vantrel: the window could not be opened: ")), qPrintable(error));
+    qsizetype from = 0;
+    for (const QString& report : reported) {
+        const qsizetype at = error.indexOf(report, from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no \"%1\" in order in: %2").arg(report, error)));
+        from = at + report.size();
+    }
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
