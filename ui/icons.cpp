@@ -7,7 +7,6 @@ namespace xpm {
 #include "ui/icons/pen.xpm"
 #include "ui/icons/pick.xpm"
 #include "ui/icons/undo.xpm"
-#include "ui/icons/vantrel.xpm"
 }  // namespace xpm
 
 const XpmData kLineIcon = xpm::line;
@@ -16,4 +15,3 @@ const XpmData kPickIcon = xpm::pick;
 const XpmData kPenIcon = xpm::pen;
 const XpmData kFillIcon = xpm::fill;
 const XpmData kUndoIcon = xpm::undo;
-const XpmData kApplicationIcon = xpm::vantrel;

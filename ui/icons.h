@@ -1,6 +1,6 @@
 #pragma once
 
-// The toolbar's and the window's icons, compiled in as XPM data: built from memory, they
+// The toolbar's icons, compiled in as XPM data: built from memory, they
 // need none of the toolkit's image-format plugins at start-up.
 using XpmData = const char* const*;
 
@@ -10,4 +10,3 @@ extern const XpmData kPickIcon;
 extern const XpmData kPenIcon;
 extern const XpmData kFillIcon;
 extern const XpmData kUndoIcon;
-extern const XpmData kApplicationIcon;

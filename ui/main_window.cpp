@@ -14,6 +14,7 @@
 
 #include "render/renderer.h"
 #include "ui/accessible_controls.h"
+#include "ui/application_icon.h"
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
 #include "ui/icons.h"
@@ -88,7 +89,7 @@ MainWindow::MainWindow()
     QApplication::setStyle(new VantrelStyle);
     installAccessibleControls();
     setWindowTitle(QStringLiteral("Vantrel " VANTREL_VERSION));
-    setWindowIcon(QIcon(QPixmap(kApplicationIcon)));
+    setWindowIcon(applicationIcon());
     // Title bar, system menu, minimise and close boxes only: without the maximise hint the
     // window manager offers neither maximising nor full screen. The fixed size removes resizing.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

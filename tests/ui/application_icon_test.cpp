@@ -1,0 +1,49 @@
+// The window's icon: a drawn pixmap at every size a task bar or switcher asks for.
+#include <QtTest>
+
+#include "ui/main_window.h"
+
+class ApplicationIconTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void windowOffersEachSizeDrawn();
+    void drawnSizesAreTheDesign();
+};
+
+void ApplicationIconTest::windowOffersEachSizeDrawn()
+{
+    MainWindow window;
+    const QList<QSize> expected = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
+    QCOMPARE(window.windowIcon().availableSizes(), expected);
+}
+
+// Spot checks from the 32 x 32 drawing, in that drawing's pixels: the black outline's corner,
+// a blue chequer cell, the red pencil tip, and the transparent corner. At 64 and 128 each
+// drawing pixel is a whole square.
+void ApplicationIconTest::drawnSizesAreTheDesign()
+{
+    MainWindow window;
+    struct Spot {
+        int x, y;
+        QRgb colour;
+    };
+    const Spot spots[] = {{1, 2, 0xff000000}, {2, 3, 0xff0000c0}, {29, 4, 0xffe00000}, {0, 0, 0x00000000}};
+    for (const int size : {32, 64, 128}) {
+        const QImage image = window.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(image.size(), QSize(size, size));
+        const int scale = size / 32;
+        for (const Spot& spot : spots) {
+            for (const QPoint corner : {QPoint(0, 0), QPoint(scale - 1, scale - 1)}) {
+                const QPoint at = QPoint(spot.x, spot.y) * scale + corner;
+                const QRgb pixel = image.pixel(at);
+                QVERIFY2(pixel == spot.colour || (qAlpha(spot.colour) == 0 && qAlpha(pixel) == 0),
+                         qPrintable(QStringLiteral("%1 px at (%2, %3): %4").arg(size).arg(at.x()).arg(at.y())
+                                        .arg(pixel, 8, 16, QLatin1Char('0'))));
+            }
+        }
+    }
+}
+
+QTEST_MAIN(ApplicationIconTest)
+#include "application_icon_test.moc"
