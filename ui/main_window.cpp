@@ -17,6 +17,7 @@
 #include "ui/application_icon.h"
 #include "ui/canvas_widget.h"
 #include "ui/colour_indicator.h"
+#include "ui/frame_centring.h"
 #include "ui/icons.h"
 #include "ui/menu_keys.h"
 #include "ui/normal_state.h"
@@ -95,7 +96,7 @@ MainWindow::MainWindow()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
-    move(screen()->availableGeometry().center() - rect().center());
+    new FrameCentring(*this);
     new NormalStateKeeper(*this);
 
     createCanvas();

@@ -1,7 +1,8 @@
 // The main window on a real desktop: asked for maximised or full-screen states, by the
 // program or by the window manager, it stays a normal 640 x 480 window and keeps running;
-// it opens with its frame centred. desktop_window_test.sh starts the desktop first: a
-// Wayland compositor or an X server with a window manager.
+// under a window manager it opens with the manager's frame centred on the screen.
+// desktop_window_test.sh starts the desktop first: a Wayland compositor or an X server with
+// a window manager.
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
@@ -79,6 +80,7 @@ private slots:
     void statesAskedByTheProgram();
     void statesAskedByTheWindowManager_data();
     void statesAskedByTheWindowManager();
+    void opensWithTheFrameCentred();
 };
 
 void WindowStatesTest::statesAskedByTheProgram_data()
@@ -105,7 +107,11 @@ void WindowStatesTest::statesAskedByTheProgram()
     QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), qPrintable(describe(window)), kSettleMs);
     paintAFrameAndWait(window);
     QCOMPARE(window.size(), QSize(640, 480));
-    QCOMPARE(window.frameGeometry(), frame);
+    QCOMPARE(window.frameGeometry().size(), frame.size());
+    // Only a window manager keeps the frame's place: Qt's offscreen platform puts a window
+    // back with its client area where the frame was.
+    if (onX11())
+        QCOMPARE(window.frameGeometry().topLeft(), frame.topLeft());
     QVERIFY2(window.isVisible() && window.windowHandle()->isExposed(), qPrintable(describe(window)));
 }
 
@@ -136,6 +142,28 @@ void WindowStatesTest::statesAskedByTheWindowManager()
     // Back where it was, with the window manager's frame round it.
     QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), frame, kSettleMs);
     QCOMPARE(window.size(), QSize(640, 480));
+}
+
+void WindowStatesTest::opensWithTheFrameCentred()
+{
+    if (!onX11())
+        QSKIP("a Wayland compositor places the window itself");
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The window manager's frame: a title bar above the client area and a border round it.
+    QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().height() > window.height() + 10, kSettleMs);
+    const QRect available = window.screen()->availableGeometry();
+    // On the 1024 x 768 screen the test starts, the centre lies at (511.5, 383.5).
+    QCOMPARE(available, QRect(0, 0, 1024, 768));
+    const auto offCentre = [&] {
+        const QRect frame = window.frameGeometry();
+        return qMax(qAbs(2 * frame.x() + frame.width() - 1024), qAbs(2 * frame.y() + frame.height() - 768));
+    };
+    // Twice the distance between the centres, at most two pixels either way.
+    QTRY_VERIFY2_WITH_TIMEOUT(offCentre() <= 4, qPrintable(describe(window)), kSettleMs);
+    paintAFrameAndWait(window);
+    QVERIFY2(offCentre() <= 4, qPrintable(describe(window)));
 }
 
 QTEST_MAIN(WindowStatesTest)
