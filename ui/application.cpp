@@ -1,15 +1,20 @@
 #include "ui/application.h"
 
 #include <QByteArray>
+#include <QScreen>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ui/screen_scale.h"
 
 namespace {
 
@@ -108,16 +113,73 @@ void releaseMessages(QtMessageHandler previous)
     }
 }
 
+constexpr const char* kScaleFactorVariable = "QT_SCALE_FACTOR";
+
+// The toolkit's global scale factor that turns the primary screen's device pixel ratio into
+// the whole scale chosen for it; none when the ratio is that scale already.
+std::optional<double> wholeScaleFactor()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    const double ratio = screen->devicePixelRatio();
+    const QSize available(int(std::lround(screen->availableGeometry().width() * ratio)),
+                          int(std::lround(screen->availableGeometry().height() * ratio)));
+    const int scale = wholeScaleFor(ratio, available);
+    if (ratio == scale)
+        return std::nullopt;
+    bool given = false;
+    double factor = qEnvironmentVariable(kScaleFactorVariable).toDouble(&given);
+    if (!given || factor <= 0)
+        factor = 1;
+    // The ratio is the global factor times the screen's own; the new factor must bring the
+    // product to exactly the whole scale, or every paint would go through a scaling path.
+    const double screenRatio = ratio / factor;
+    double wanted = scale / screenRatio;
+    for (double candidate : {wanted, std::nextafter(wanted, 0.0), std::nextafter(wanted, 2.0 * wanted)}) {
+        if (candidate * screenRatio == scale) {
+            wanted = candidate;
+            break;
+        }
+    }
+    return wanted;
+}
+
+// Qt reads its scale settings once, while the application is built: a scale chosen for the
+// screen takes effect in a second one, built with the global factor that gives that scale.
+// The environment is given back as it was.
+std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> application, ToolkitArguments& arguments)
+{
+    const std::optional<double> factor = wholeScaleFactor();
+    if (!factor)
+        return application;
+    application.reset();
+    {
+        const std::lock_guard lock(heldMutex);
+        heldMessages.clear();  // the second build gives them again
+    }
+    const bool wasSet = qEnvironmentVariableIsSet(kScaleFactorVariable);
+    const QByteArray given = qgetenv(kScaleFactorVariable);
+    qputenv(kScaleFactorVariable, QByteArray::number(*factor, 'g', 17));
+    application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
+    if (wasSet)
+        qputenv(kScaleFactorVariable, given);
+    else
+        qunsetenv(kScaleFactorVariable);
+    return application;
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
 {
     keepNoToolkitSettings();
-    // Whole-number device pixel ratios keep every cell and swatch sharp on high-DPI screens.
+    // A DPI-derived scale comes whole from the toolkit; the other settings are made whole below.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     ToolkitArguments& arguments = toolkitArguments(argc > 0 && argv[0] ? argv[0] : kProgramName);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
+    application = rebuildAtScale(std::move(application), arguments);
     releaseMessages(previous);
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     return application;

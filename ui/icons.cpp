@@ -1,5 +1,12 @@
 #include "ui/icons.h"
 
+#include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <utility>
+
 namespace xpm {
 #include "ui/icons/circle.xpm"
 #include "ui/icons/fill.xpm"
@@ -15,3 +22,46 @@ const XpmData kPickIcon = xpm::pick;
 const XpmData kPenIcon = xpm::pen;
 const XpmData kFillIcon = xpm::fill;
 const XpmData kUndoIcon = xpm::undo;
+
+namespace {
+
+// Draws the picture at the size asked, each pixel a block of device pixels: at a whole screen
+// scale every block is the same size.
+class SharpIconEngine : public QIconEngine {
+public:
+    explicit SharpIconEngine(QImage image) : image_(std::move(image)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        QPixmap pixmap = QPixmap::fromImage(image_.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        if (mode == QIcon::Disabled) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            return QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
+        }
+        return pixmap;
+    }
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap scaled = pixmap(size * scale, mode, state);
+        scaled.setDevicePixelRatio(scale);
+        return scaled;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device()->devicePixelRatio();
+        painter->drawPixmap(rect, scaledPixmap(rect.size(), mode, state, scale));
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new SharpIconEngine(image_); }
+
+private:
+    const QImage image_;
+};
+
+}  // namespace
+
+QIcon sharpIcon(XpmData xpm) { return QIcon(new SharpIconEngine(QImage(xpm))); }

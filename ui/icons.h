@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QIcon>
+
 // The toolbar's icons, compiled in as XPM data: built from memory, they
 // need none of the toolkit's image-format plugins at start-up.
 using XpmData = const char* const*;
@@ -10,3 +12,7 @@ extern const XpmData kPickIcon;
 extern const XpmData kPenIcon;
 extern const XpmData kFillIcon;
 extern const XpmData kUndoIcon;
+
+// An icon whose pixels are enlarged without smoothing at whatever device pixel ratio it is
+// drawn for, so it stays sharp at every screen scale.
+QIcon sharpIcon(XpmData xpm);

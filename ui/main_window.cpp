@@ -24,12 +24,10 @@
 #include "ui/status_text.h"
 #include "ui/swatch_button.h"
 #include "ui/vantrel_style.h"
+#include "ui/window_size.h"
 
 namespace {
 
-// The client area is laid out for 640 x 480; the menu bar then takes its height from it.
-constexpr int kClientWidth = 640;
-constexpr int kClientHeight = 480;
 constexpr int kCanvasX = 30;
 constexpr int kSwatchBarY = 385;
 constexpr int kSwatchPitch = kSwatchSize + 1;  // a one-pixel gap between swatches
@@ -182,7 +180,7 @@ void MainWindow::createToolbar()
     std::array<QToolButton*, kToolButtons.size()> buttons{};
     for (int row = 0; row < int(kToolButtons.size()); ++row) {
         auto* button = new QToolButton(toolbar);
-        button->setIcon(QIcon(QPixmap(kToolButtons[row].icon)));
+        button->setIcon(sharpIcon(kToolButtons[row].icon));
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
