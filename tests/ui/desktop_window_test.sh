@@ -3,6 +3,8 @@
 #   wayland  a Wayland compositor (weston, headless) on a private socket, Qt's wayland platform
 #   openbox  an X server (Xvfb) with the Openbox window manager, Qt's xcb platform
 # Usage: desktop_window_test.sh DESKTOP TEST [TEST ARGUMENTS...]
+# On openbox, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen, and
+# XFT_DPI, when set, gives it that DPI as desktops do (the Xft.dpi resource).
 set -euo pipefail
 desktop=$1
 shift
@@ -34,11 +36,15 @@ case "$desktop" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     ;;
   openbox)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    # -noreset keeps the resources set below when their client disconnects.
+    Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_SIZE:-1024x768}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     servers+=($!)
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
     [ -s "$work/display" ] || fail "the X server did not start"
     export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+    if [ -n "${XFT_DPI:-}" ]; then
+      echo "Xft.dpi: $XFT_DPI" | xrdb -nocpp -merge - || fail "xrdb could not set Xft.dpi"
+    fi
     openbox --sm-disable >"$work/openbox.log" 2>&1 &
     servers+=($!)
     # The window manager is up once it has claimed the screen's supporting-WM window.
