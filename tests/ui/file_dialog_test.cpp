@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -43,6 +44,8 @@ struct DialogSeen {
 struct MessageSeen {
     QString title;
     QString text;
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;  // what a window manager keeps it above
 };
 
 // The dialog's own controls, by the names Qt gives them.
@@ -100,6 +103,9 @@ private slots:
     void nameBoxTakesOnlyAUsableName();
     void typeChangeKeepsTheTypedName_data();
     void typeChangeKeepsTheTypedName();
+    void saveDialogStartsInTheWorkingDirectoryWhenTheLastFolderIsGone();
+    void openDialogAfterASaveStartsInTheWorkingDirectoryWithNoName();
+    void messageBoxesAreOwnedByTheWindow();
     void eachDialogIsMadeOnceAndStartsAfresh();
     void closedDialogLeavesNoWindowOpen();
 
@@ -192,7 +198,8 @@ void FileDialogTest::answerDialog(DialogSeen& seen, const QString& name, int typ
 void FileDialogTest::answerMessage(MessageSeen& seen)
 {
     whenModal<QMessageBox>(window_.get(), [&seen](QMessageBox* box) {
-        seen = {box->windowTitle(), box->text()};
+        seen = {box->windowTitle(), box->text(), box->parentWidget(),
+                box->windowHandle() ? box->windowHandle()->transientParent() : nullptr};
         box->accept();
     });
 }
@@ -355,6 +362,71 @@ void FileDialogTest::typeChangeKeepsTheTypedName()
     command(Qt::Key_S);
     QCOMPARE(shown, typed);
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{saved});
+}
+
+// The last save's folder is gone (a stick pulled out): the dialog would start in a folder it
+// showed before, where the remembered name could replace another file unseen. It starts in
+// the working directory with the name.
+void FileDialogTest::saveDialogStartsInTheWorkingDirectoryWhenTheLastFolderIsGone()
+{
+    QVERIFY(QDir(dir_->path()).mkdir("A"));
+    QVERIFY(QDir(dir_->path()).mkdir("B"));
+    DialogSeen first;
+    answerDialog(first, "A/pic", 0);
+    command(Qt::Key_S);
+    writeFile("A/pic.vtl", 5);  // marks the file, so a save over it shows
+    DialogSeen second;
+    answerDialog(second, path("B/pic"), 0);  // typed in A
+    command(Qt::Key_S);
+    QVERIFY(QFileInfo::exists(path("B/pic.vtl")));
+    QVERIFY(QDir(path("B")).removeRecursively());
+
+    DialogSeen third;
+    MessageSeen none;  // answered should one come, so a fault cannot hang the test
+    answerDialog(third, "pic", 0);
+    answerMessage(none);
+    command(Qt::Key_S);
+    QCOMPARE(none.title, QString());
+    QCOMPARE(third.folder, QDir(dir_->path()).canonicalPath());
+    QCOMPARE(third.name, QStringLiteral("pic"));
+    QCOMPARE(QFileInfo(path("A/pic.vtl")).size(), 5);
+    QCOMPARE(QFileInfo(path("pic.vtl")).size(), kCells);
+}
+
+void FileDialogTest::openDialogAfterASaveStartsInTheWorkingDirectoryWithNoName()
+{
+    QVERIFY(QDir(dir_->path()).mkdir("art"));
+    DialogSeen save;
+    answerDialog(save, "art/pic", 0);
+    command(Qt::Key_S);
+    QVERIFY(QFileInfo::exists(path("art/pic.vtl")));
+
+    DialogSeen open;
+    answerDialog(open, "", 0);
+    command(Qt::Key_O);
+    QCOMPARE(open.folder, QDir(dir_->path()).canonicalPath());
+    QCOMPARE(open.name, QString());
+}
+
+void FileDialogTest::messageBoxesAreOwnedByTheWindow()
+{
+    DialogSeen open;
+    MessageSeen wrongSize;
+    answerDialog(open, "nothing.vtl", 0);
+    answerMessage(wrongSize);
+    command(Qt::Key_O);
+    DialogSeen save;
+    MessageSeen fileError;
+    answerDialog(save, "missing/pic", 0);
+    answerMessage(fileError);
+    command(Qt::Key_S);
+
+    for (const MessageSeen& seen : {wrongSize, fileError}) {
+        QCOMPARE(seen.parent, window_.get());
+        QCOMPARE(seen.transientParent, window_->windowHandle());
+    }
+    QCOMPARE(wrongSize.text, QStringLiteral("Wrong size!"));
+    QCOMPARE(fileError.title, QStringLiteral("File error"));
 }
 
 void FileDialogTest::eachDialogIsMadeOnceAndStartsAfresh()
