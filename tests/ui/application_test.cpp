@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +45,9 @@ int openAndCancelDialogs(int argc, char* argv[])
     cancel.start(10);
     window.openRequested();
     window.saveRequested();
+    // Last, where the toolkit would keep its settings in this environment.
+    std::fputs(QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).constData(),
+               stdout);
     return 0;
 }
 
@@ -112,14 +116,19 @@ void ApplicationTest::toolkitOptionsHaveNoEffect()
 void ApplicationTest::noSettingsFileIsReadOrWritten_data()
 {
     QTest::addColumn<QString>("seeded");  // where a settings file is there before the runs
-    QTest::newRow("none") << QString();
-    QTest::newRow("user's") << QStringLiteral("config");
-    QTest::newRow("system-wide") << QStringLiteral("system");
+    QTest::addColumn<QString>("configHome");  // XDG_CONFIG_HOME, or none
+    QTest::addColumn<QString>("toolkitFolder");  // where the toolkit then keeps its settings
+    QTest::newRow("none") << QString() << "config" << "config";
+    QTest::newRow("user's") << QStringLiteral("config") << "config" << "config";
+    QTest::newRow("system-wide") << QStringLiteral("system") << "config" << "config";
+    QTest::newRow("no config home") << QString() << QString() << "home/.config";
 }
 
 void ApplicationTest::noSettingsFileIsReadOrWritten()
 {
     QFETCH(QString, seeded);
+    QFETCH(QString, configHome);
+    QFETCH(QString, toolkitFolder);
     const QTemporaryDir root;
     QVERIFY(root.isValid());
     const QStringList folders = {"home", "config", "system", "cache"};
@@ -133,7 +142,10 @@ void ApplicationTest::noSettingsFileIsReadOrWritten()
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", root.filePath("home"));
-    environment.insert("XDG_CONFIG_HOME", root.filePath("config"));
+    if (configHome.isEmpty())
+        environment.remove("XDG_CONFIG_HOME");
+    else
+        environment.insert("XDG_CONFIG_HOME", root.filePath(configHome));
     environment.insert("XDG_CONFIG_DIRS", root.filePath("system"));
     // Caches (fonts) are no settings; they go where this test does not look.
     environment.insert("XDG_CACHE_HOME", root.filePath("cache"));
@@ -144,10 +156,14 @@ void ApplicationTest::noSettingsFileIsReadOrWritten()
         QVERIFY(program.waitForFinished(kChildTimeoutMs));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-        const QByteArray remembered = program.readAllStandardOutput();
+        const QByteArray output = program.readAllStandardOutput();
+        const QByteArray remembered = output.left(output.lastIndexOf('\n') + 1);
         QCOMPARE(remembered.count('\n'), 2);
         QVERIFY2(!remembered.contains("seeded"), remembered.constData());
+        QCOMPARE(QFile::decodeName(output.mid(remembered.size())), root.filePath(toolkitFolder));
     }
+    const bool seededThere = !seeded.isEmpty() && root.filePath(seeded) == root.filePath(toolkitFolder);
+    QCOMPARE(QFileInfo::exists(root.filePath(toolkitFolder + "/QtProject.conf")), seededThere);
 
     for (const QString& folder : {QStringLiteral("home"), QStringLiteral("config"), QStringLiteral("system")}) {
         const QStringList expected = folder == seeded ? QStringList{root.filePath(folder + "/QtProject.conf")}
