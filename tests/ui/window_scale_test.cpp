@@ -135,16 +135,17 @@ void WindowScaleTest::spectrumPixelsAreEvenSquaresOfTheScreen()
     QCOMPARE(shown.size(), QSize(512, 384) * scale_);
     const int side = 2 * scale_;
     const QRect cursorCell(0, 0, 16 * scale_, 16 * scale_);
+    const bool startsWhite = shown.pixelColor(0, cursorCell.height()) == kWhite;
     for (int y = 0; y < shown.height(); ++y) {
         for (int x = 0; x < shown.width(); ++x) {
             if (cursorCell.contains(x, y))
                 continue;
             const QColor colour = shown.pixelColor(x, y);
-            QVERIFY2(colour == kBlack || colour == kWhite, qPrintable(QStringLiteral("smoothed at (%1, %2)").arg(x).arg(y)));
+            if (colour != kBlack && colour != kWhite)
+                QFAIL(qPrintable(QStringLiteral("smoothed at (%1, %2)").arg(x).arg(y)));
             const bool white = (x / side + y / side) % 2 == 1;
-            const bool startsWhite = shown.pixelColor(0, cursorCell.height()) == kWhite;
-            QVERIFY2((colour == kWhite) == (white != startsWhite),
-                     qPrintable(QStringLiteral("uneven at (%1, %2)").arg(x).arg(y)));
+            if ((colour == kWhite) != (white != startsWhite))
+                QFAIL(qPrintable(QStringLiteral("uneven at (%1, %2)").arg(x).arg(y)));
         }
     }
 }
