@@ -134,15 +134,18 @@ bool isKeptAttribute(const char* name)
     return std::strcmp(name, kAccessAclAttribute) == 0 || std::strncmp(name, kUserAttributes, std::strlen(kUserAttributes)) == 0;
 }
 
-// Copies the attributes worth keeping from one open file to another. After the mode: setting
-// the ACL sets the group bits from its mask, where setting the mode would have made the
-// mask from the group bits.
+// Copies the attributes worth keeping from one open file to another, which has none but the
+// ACL a folder's default ACL may have given it: that one goes. After the mode: setting the
+// ACL sets the group bits from its mask, where setting the mode would have made the mask
+// from the group bits.
 bool copyAttributes(int from, int to)
 {
     std::vector<char> names(kMaxAttributeBytes);
     const ssize_t listed = ::flistxattr(from, names.data(), names.size());
     if (listed < 0)
         return errno == ENOTSUP;
+    if (::fremovexattr(to, kAccessAclAttribute) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return false;
     std::vector<char> value(kMaxAttributeBytes);
     for (const char* name = names.data(); name < names.data() + listed; name += std::strlen(name) + 1) {
         if (!isKeptAttribute(name))

@@ -483,6 +483,21 @@ TEST_P(SaveFileTest, AclAndUserAttributesAreKept)
     }
 }
 
+// A folder's default ACL gives every new file its entries; a file that had none stays so.
+TEST_P(SaveFileTest, FileWithoutAnAclGetsNoneFromItsFolder)
+{
+    writeBytes(target(), kOldContent);
+    if (runTool("setfacl", {"-d", "-m", "u:12345:rw", dir.path()}).startsWith('(') ||
+        runTool("setfacl", {"-b", target()}).startsWith('('))
+        GTEST_SKIP() << "no ACLs on this file system";
+    ASSERT_EQ(::chmod(QFile::encodeName(target()).constData(), 0644), 0);
+
+    ASSERT_TRUE(write(target()));
+    EXPECT_EQ(readBytes(target()), GetParam().expected(picture, raster));
+    EXPECT_EQ(runTool("getfacl", {"--omit-header", "--numeric", target()}), "user::rw-\ngroup::r--\nother::r--\n\n");
+    EXPECT_EQ(statOf(target()).st_mode & 07777, 0644u);
+}
+
 // A saver in a shared group keeps a file of that group, not of the saver's own, and its mode.
 // Needs root to play the user.
 TEST_P(SaveFileTest, SharedGroupIsKept)
