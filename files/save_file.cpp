@@ -131,7 +131,8 @@ bool writePartsFrom(int fd, Parts parts, off_t from)
 // itself, or need a privilege.
 bool isKeptAttribute(const char* name)
 {
-    return std::strcmp(name, kAccessAclAttribute) == 0 || std::strncmp(name, kUserAttributes, std::strlen(kUserAttributes)) == 0;
+    return std::strcmp(name, kAccessAclAttribute) == 0 ||
+           std::strncmp(name, kUserAttributes, std::strlen(kUserAttributes)) == 0;
 }
 
 // Copies the attributes worth keeping from one open file to another, which has none but the
@@ -187,7 +188,7 @@ bool takeOverFrom(int oldFd, const struct stat& old, int fd)
 }
 
 // The bytes go to a new file beside the name, which takes its place once they reached the
-// disk. With an old file (open at oldFd), NotHere when nothing could be done beside it: the
+// disk. With an old file, NotHere when nothing could be done beside it: the
 // folder takes no new file, the new file cannot become the old one's, or the name cannot be
 // renamed over (a file mounted there).
 Replaced replaceFile(const QString& path, const Existing* old, Parts parts)
@@ -209,7 +210,7 @@ Replaced replaceFile(const QString& path, const Existing* old, Parts parts)
     return result;
 }
 
-// Claims the room for size bytes, so a full medium fails the save before a byte of the old
+// Claims the room for the new content, so a full medium fails the save before a byte of the old
 // content changes. Where the file system reserves room, the length is kept: a claim that runs
 // out part-way would otherwise leave the file grown by zeros on some file systems, and
 // cutting to the same length frees blocks reserved past the end. Where it cannot, the file

@@ -55,7 +55,8 @@ TEST_F(FileFaultsTest, FailedSyncIsAFileErrorOnEitherWay)
         const QString file = folder.filePath("pic.vtl");
         writeBytes(file, kOldContent);
         if (c.hardLinked) {
-            ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(folder.filePath("other")).constData()), 0);
+            const QByteArray other = QFile::encodeName(folder.filePath("other"));
+            ASSERT_EQ(::link(QFile::encodeName(file).constData(), other.constData()), 0);
         }
         host.messages.clear();
         faults.syncError = EIO;

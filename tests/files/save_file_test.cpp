@@ -439,12 +439,13 @@ TEST_P(SaveFileTest, FileMountedAtTheNameIsWrittenInPlace)
     const QString source = dir.filePath("source");
     writeBytes(source, kOldContent);
     writeBytes(target(), kOldContent);
-    if (!enterPrivateMountNamespace() || ::mount(QFile::encodeName(source).constData(), QFile::encodeName(target()).constData(),
-                                                 nullptr, MS_BIND, nullptr) != 0)
+    const QByteArray name = QFile::encodeName(target());
+    if (!enterPrivateMountNamespace() ||
+        ::mount(QFile::encodeName(source).constData(), name.constData(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "cannot mount here";
 
     EXPECT_TRUE(write(target()));
-    ::umount2(QFile::encodeName(target()).constData(), MNT_DETACH);
+    ::umount2(name.constData(), MNT_DETACH);
     EXPECT_EQ(readBytes(source), GetParam().expected(picture, raster));
     EXPECT_EQ(readBytes(target()), kOldContent);
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{QFileInfo(target()).fileName(), "source"}));
