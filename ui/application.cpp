@@ -114,6 +114,7 @@ void releaseMessages(QtMessageHandler previous)
 }
 
 constexpr const char* kScaleFactorVariable = "QT_SCALE_FACTOR";
+constexpr const char* kDpiAdjustmentVariable = "QT_DPI_ADJUSTMENT_POLICY";
 
 // The toolkit's global scale factor that turns the primary screen's device pixel ratio into
 // the whole scale chosen for it; none when the ratio is that scale already.
@@ -145,9 +146,35 @@ std::optional<double> wholeScaleFactor()
     return wanted;
 }
 
+// Sets an environment variable for as long as it lives, then gives back what was there.
+class EnvironmentOverride {
+public:
+    EnvironmentOverride(const char* name, const QByteArray& value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), given_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentOverride()
+    {
+        if (wasSet_)
+            qputenv(name_, given_);
+        else
+            qunsetenv(name_);
+    }
+    EnvironmentOverride(const EnvironmentOverride&) = delete;
+    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray given_;
+};
+
 // Qt reads its scale settings once, while the application is built: a scale chosen for the
 // screen takes effect in a second one, built with the global factor that gives that scale.
-// The environment is given back as it was.
+// Text keeps at least its size at scale 1: where a scale was lowered for the screen, Qt would
+// shrink the fonts by the part of the desktop's scale it could not give, and the layout is
+// made for text of that size.
 std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> application, ToolkitArguments& arguments)
 {
     const std::optional<double> factor = wholeScaleFactor();
@@ -158,15 +185,9 @@ std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> appli
         const std::lock_guard lock(heldMutex);
         heldMessages.clear();  // the second build gives them again
     }
-    const bool wasSet = qEnvironmentVariableIsSet(kScaleFactorVariable);
-    const QByteArray given = qgetenv(kScaleFactorVariable);
-    qputenv(kScaleFactorVariable, QByteArray::number(*factor, 'g', 17));
-    application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
-    if (wasSet)
-        qputenv(kScaleFactorVariable, given);
-    else
-        qunsetenv(kScaleFactorVariable);
-    return application;
+    const EnvironmentOverride scale(kScaleFactorVariable, QByteArray::number(*factor, 'g', 17));
+    const EnvironmentOverride fonts(kDpiAdjustmentVariable, "AdjustUpOnly");
+    return std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
 }
 
 }  // namespace

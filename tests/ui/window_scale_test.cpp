@@ -39,6 +39,7 @@ private slots:
 
     void drawsAtTheWholeScaleChosenForTheScreen();
     void wholeWindowWithItsFrameLiesOnTheScreen();
+    void textIsNeverSmallerThanAtScaleOne();
     void spectrumPixelsAreEvenSquaresOfTheScreen();
     void gridCursorAndSwatchesAreEnlargedWithoutSmoothing();
     void iconsAreSharp_data();
@@ -123,6 +124,13 @@ void WindowScaleTest::wholeWindowWithItsFrameLiesOnTheScreen()
                                                        .arg(frame.x()).arg(frame.y()).arg(frame.width())
                                                        .arg(frame.height()).arg(available.width())
                                                        .arg(available.height())));
+}
+
+// A scale lowered to fit the screen (2 to 1 at 144 DPI) must not shrink the text below the
+// size the layout is made for, which is its size at 96 DPI.
+void WindowScaleTest::textIsNeverSmallerThanAtScaleOne()
+{
+    QVERIFY2(window_->logicalDpiY() >= 96, qPrintable(QString::number(window_->logicalDpiY())));
 }
 
 // Every Spectrum pixel of the chequer is a square of 2 x scale device pixels, black or white:
