@@ -55,7 +55,9 @@ case "$desktop" in
 esac
 
 status=0
-"$@" >"$work/test.log" 2>&1 || status=$?
+# A session bus of the test's own, as on a desktop: without one, the toolkit's libraries start
+# one through the X server that outlives the test.
+dbus-run-session -- "$@" >"$work/test.log" 2>&1 || status=$?
 cat "$work/test.log"
 # Every server must still be running: a test that took one down proved nothing.
 for pid in "${servers[@]}"; do kill -0 "$pid" 2>/dev/null || fail "a server the test ran on has ended"; done
