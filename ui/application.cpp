@@ -170,12 +170,37 @@ private:
     QByteArray given_;
 };
 
+// The ids a launcher hands over to end its busy feedback once the window shows. The toolkit
+// takes them out of the environment as it connects, so a second build would see none.
+class LaunchIds {
+public:
+    LaunchIds()
+    {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (qEnvironmentVariableIsSet(kNames[i]))
+                values_[i] = qgetenv(kNames[i]);
+        }
+    }
+    void giveBack() const
+    {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (values_[i])
+                qputenv(kNames[i], *values_[i]);
+        }
+    }
+
+private:
+    static constexpr std::array<const char*, 2> kNames = {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"};
+    std::array<std::optional<QByteArray>, kNames.size()> values_;
+};
+
 // Qt reads its scale settings once, while the application is built: a scale chosen for the
 // screen takes effect in a second one, built with the global factor that gives that scale.
 // Text keeps at least its size at scale 1: where a scale was lowered for the screen, Qt would
 // shrink the fonts by the part of the desktop's scale it could not give, and the layout is
 // made for text of that size.
-std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> application, ToolkitArguments& arguments)
+std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> application, ToolkitArguments& arguments,
+                                             const LaunchIds& launchIds)
 {
     const std::optional<double> factor = wholeScaleFactor();
     if (!factor)
@@ -185,6 +210,7 @@ std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> appli
         const std::lock_guard lock(heldMutex);
         heldMessages.clear();  // the second build gives them again
     }
+    launchIds.giveBack();
     const EnvironmentOverride scale(kScaleFactorVariable, QByteArray::number(*factor, 'g', 17));
     const EnvironmentOverride fonts(kDpiAdjustmentVariable, "AdjustUpOnly");
     return std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
@@ -199,8 +225,9 @@ std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     ToolkitArguments& arguments = toolkitArguments(argc > 0 && argv[0] ? argv[0] : kProgramName);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
+    const LaunchIds launchIds;
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
-    application = rebuildAtScale(std::move(application), arguments);
+    application = rebuildAtScale(std::move(application), arguments, launchIds);
     releaseMessages(previous);
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     return application;
