@@ -210,6 +210,14 @@ Replaced replaceFile(const QString& path, const Existing* old, Parts parts)
     return result;
 }
 
+// Cuts a failed claim back to the old length. The old bytes were never touched and the save
+// has failed already, so a give-back that fails too changes nothing the user relies on.
+void giveBackClaim(int fd, off_t oldLength)
+{
+    if (::ftruncate(fd, oldLength) == 0)
+        ::fsync(fd);
+}
+
 // Claims the room for the new content, so a full medium fails the save before a byte of the old
 // content changes. Where the file system reserves room, the length is kept: a claim that runs
 // out part-way would otherwise leave the file grown by zeros on some file systems, and
@@ -223,13 +231,12 @@ bool claimRoom(int fd, const struct stat& old, Parts parts)
     if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) == 0)
         return true;
     if (errno != EOPNOTSUPP) {
-        ::ftruncate(fd, old.st_size);
+        giveBackClaim(fd, old.st_size);
         return false;
     }
     if (size <= old.st_size || (writePartsFrom(fd, parts, old.st_size) && ::fsync(fd) == 0))
         return true;
-    ::ftruncate(fd, old.st_size);
-    ::fsync(fd);
+    giveBackClaim(fd, old.st_size);
     return false;
 }
 
