@@ -220,13 +220,9 @@ void MainWindow::createStatusBar()
 void MainWindow::createStatusTip()
 {
     statusBar()->setToolTipDuration(kStatusTipDurationMs);
-    // Pointer movements over any control set the tip's text, so watch them all.
+    // The window's own pointer events set the tip's text and carry drags to the canvas; its
+    // window exists only once shown, so they are watched from the application.
     qApp->installEventFilter(this);
-}
-
-bool MainWindow::isInMenuBar(const QWidget* widget) const
-{
-    return widget == menuBar() || menuBar()->isAncestorOf(widget);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -234,26 +230,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
+    // The window gets each pointer event once, before any control does, wherever the pointer
+    // is and whichever control holds it. An open menu has the pointer to itself.
+    if (watched != static_cast<QObject*>(windowHandle()) || QApplication::activePopupWidget())
+        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    // The window gets each pointer event once, before any control does.
-    if (watched == static_cast<QObject*>(windowHandle())) {
-        forwardDragToCanvas(*mouse);
-        return false;
-    }
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this || isInMenuBar(widget))
-        return false;
     if (type == QEvent::MouseMove)
         updateStatusTip(mouse->globalPosition());
+    forwardDragToCanvas(*mouse);
     return false;
 }
 
+// Whichever control a drag began on holds the pointer, so the canvas would not see the drag
+// cross it.
 void MainWindow::forwardDragToCanvas(const QMouseEvent& event)
 {
-    // Whichever control a drag began on holds the pointer, so the canvas would not see the
-    // drag cross it. An open menu has the pointer to itself.
-    if (QApplication::activePopupWidget())
-        return;
     const QPointF pos = canvas_->mapFrom(this, event.position());
     if (event.type() == QEvent::MouseButtonRelease)
         canvas_->uncapturedRelease(pos, event.buttons());

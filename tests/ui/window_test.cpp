@@ -65,6 +65,7 @@ private slots:
     void statusTipShowsQuicklyAndHidesAfterASecond();
     void statusTipIsLeftAsItWasOverTheMenuBar_data();
     void statusTipIsLeftAsItWasOverTheMenuBar();
+    void statusTipFollowsADragBegunOnTheMenuBar();
     void otherTipsKeepTheUsualDelay_data();
     void otherTipsKeepTheUsualDelay();
     void messageBoxHasOneOkButtonAndNoIcons();
@@ -659,6 +660,21 @@ void WindowTest::statusTipIsLeftAsItWasOverTheMenuBar()
     QCOMPARE(bar->toolTip(), QStringLiteral("Right:5"));
     if (dragging)
         QTest::mouseRelease(canvas(), Qt::LeftButton, {}, onCanvas);
+}
+
+// The menu bar holds the pointer during a drag begun on its empty part; over the client
+// area the tip still follows the pointer.
+void WindowTest::statusTipFollowsADragBegunOnTheMenuBar()
+{
+    QTest::mouseClick(swatch(3), Qt::LeftButton);
+    QTest::mouseClick(swatch(5), Qt::RightButton);
+    QStatusBar* bar = window_->statusBar();
+    QTest::mousePress(window_->menuBar(), Qt::LeftButton, {}, QPoint(400, window_->menuBar()->height() / 2));
+    QTest::mouseMove(bar, QPoint(20, bar->height() / 2));
+    QCOMPARE(bar->toolTip(), QStringLiteral("Right:5"));
+    QTest::mouseMove(bar, QPoint(8, bar->height() / 2));
+    QCOMPARE(bar->toolTip(), QStringLiteral("Left:3"));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(8, bar->height() / 2));
 }
 
 void WindowTest::otherTipsKeepTheUsualDelay_data()
