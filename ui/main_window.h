@@ -40,6 +40,10 @@ public:
     // A modal box with the title, the text and one OK button.
     void showMessageBox(const QString& title, const QString& text);
 
+    // The document and the last rendered view, as the file commands write them.
+    const Picture& picture() const { return picture_; }
+    const ViewRaster& viewRaster() const { return raster_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -54,7 +58,6 @@ private:
     QAction* action(CommandId id) const { return actions_[static_cast<int>(id)]; }
     void updateStatusTip(QPointF globalPos);
     void forwardDragToCanvas(const QMouseEvent& event);
-    bool isInMenuBar(const QWidget* widget) const;
 
     Picture picture_;
     ViewRaster raster_;
