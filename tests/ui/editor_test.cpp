@@ -259,6 +259,42 @@ TEST_F(EditorTest, CircleRadiusTruncates)
     }
 }
 
+// A centre off the diagonal: the pointer one column right and two rows down is sqrt(5) away,
+// radius 2, in the preview and in the shape.
+TEST_F(EditorTest, CircleOffTheDiagonalHasItsRadiusInPreviewAndShape)
+{
+    const CellSet radius2 = {{4, 9}, {5, 8}, {5, 10}, {6, 7}, {6, 11}, {7, 8}, {7, 10}, {8, 9}};
+    const Cells black{};
+    editor.onSwatchClick(20, Side::Left);
+    editor.onCommand(CommandId::CircleTool);
+    leftClick(6, 9);
+    move(at(7), at(11));
+    ASSERT_EQ(listener.seen.size(), 1u);
+    EXPECT_EQ(listener.seen[0].cells, paintedOver(black, radius2, 20));
+    leftClick(7, 11);
+    EXPECT_EQ(picture.cells, paintedOver(black, radius2, 20));
+}
+
+// Undo after a fill or a circle brings back the cells and attribute bytes from before it.
+TEST_F(EditorTest, UndoAfterFillOrCircleRestoresEveryByte)
+{
+    clearTo(picture, 9);
+    setCell(picture, 3, 3, 44);
+    setCell(picture, 20, 15, 71);
+    const Picture before = picture;
+    editor.onSwatchClick(20, Side::Left);
+    for (CommandId tool : {CommandId::FillTool, CommandId::CircleTool}) {
+        editor.onCommand(tool);
+        leftClick(10, 10);
+        if (tool == CommandId::CircleTool)
+            leftClick(13, 14);
+        ASSERT_NE(picture.cells, before.cells);
+        editor.onCommand(CommandId::Undo);
+        EXPECT_EQ(picture.cells, before.cells) << name(editor.tool());
+        EXPECT_EQ(picture.screen, before.screen) << name(editor.tool());
+    }
+}
+
 // Each move draws the circle for the redraw only: the redraw sees it over the picture, and
 // afterwards the picture is exactly as before, so a smaller circle leaves no trace of a larger.
 TEST_F(EditorTest, CirclePreviewIsSeenByTheRedrawThenUndone)

@@ -49,6 +49,7 @@ private slots:
 
     void opensWithItsLayoutMenusAndStartMarks();
     void penDragOffTheCanvasPaintsOnlyInsideTheGrid();
+    void penDragPastTheRightAndBottomEdgesChangesNoOtherByte();
     void releaseJustOutsideIsNoClick_data();
     void releaseJustOutsideIsNoClick();
     void dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas();
@@ -282,6 +283,28 @@ void WindowTest::penDragOffTheCanvasPaintsOnlyInsideTheGrid()
     QCOMPARE(cellColour(31, 12), kBlack);
     // Pressed on (6, 6) but released outside the canvas: no click, so nothing there.
     QCOMPARE(cellColour(6, 6), kBlack);
+}
+
+// Column 32 and row 24 lie just past the canvas: a drag there paints nothing, neither the
+// next row's first cell nor any byte after the cells.
+void WindowTest::penDragPastTheRightAndBottomEdgesChangesNoOtherByte()
+{
+    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    moveOnCanvas(500, 87);
+    moveOnCanvas(500, 88);
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(500, 88));
+    for (const QPoint pos : {QPoint(505, 88), QPoint(520, 88), QPoint(527, 390), QPoint(300, 390), QPoint(8, 399)})
+        moveOnCanvas(pos.x(), pos.y());
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(8, 399));
+
+    // Only cell (31, 5), number 191, holds orange; the bitmap is the chequer it was.
+    const Picture& picture = window_->picture();
+    for (int n = 0; n < kCells; ++n) {
+        QVERIFY2(picture.cells[n] == (n == 191 ? kOrange : 0), qPrintable(QString::number(n)));
+        QVERIFY2(attributeByte(picture, n) == (n == 191 ? 0x56 : 0), qPrintable(QString::number(n)));
+    }
+    for (int offset = 0; offset < kBitmapBytes; ++offset)
+        QVERIFY2(picture.screen[offset] == (offset / 256 % 2 ? 0xAA : 0x55), qPrintable(QString::number(offset)));
 }
 
 void WindowTest::releaseJustOutsideIsNoClick_data()
