@@ -522,14 +522,47 @@ std::vector<Step> nextSteps(Random& random, const Harness& harness)
             return {{Step::Press, 1 - button}};
         return {nextCommand(random)};
     }
-    if (pick < 42)
+    const model::Box& canvas = harness.layout().canvas;
+    const auto anywhereOnCanvas = [&] {
+        return Step{Step::Move, canvas.x + random.below(canvas.width), canvas.y + random.below(canvas.height)};
+    };
+    if (pick < 34)
         return {nextMove(random, harness)};
-    if (pick < 56)
+    if (pick < 44)
         return {{Step::Press, button}};
-    if (pick < 72)
+    if (pick < 56)
         return {nextMove(random, harness), {Step::Press, button}, {Step::Release, button}};
-    if (pick < 75)
+    if (pick < 63) {  // a colour from the swatch bar, so that strokes change what they cross
+        const model::Box& swatch = harness.layout().swatches[random.below(model::kSwatchCount)];
+        return {{Step::Move, swatch.x + random.below(swatch.width), swatch.y + random.below(swatch.height)},
+                {Step::Press, button},
+                {Step::Release, button}};
+    }
+    if (pick < 66)
         return {{Step::DoubleClick, button}};
+    if (pick < 72) {  // a whole line, circle or fill, its preview on the way, sometimes undone
+        std::vector<Step> steps;
+        const int shape = random.below(3);
+        if (shape == 2) {
+            const model::Box& swatch = harness.layout().swatches[random.below(model::kSwatchCount)];
+            steps = {{Step::Move, swatch.x + 8, swatch.y + 8}, {Step::Press, 0}, {Step::Release, 0},
+                     {Step::Menu, model::FillTool}};
+        } else {
+            steps = {{Step::Menu, shape == 0 ? model::CircleTool : model::LineTool},
+                     anywhereOnCanvas(), {Step::Press, 0}, {Step::Release, 0}, anywhereOnCanvas()};
+        }
+        steps.insert(steps.end(), {anywhereOnCanvas(), {Step::Press, 0}, {Step::Release, 0}});
+        if (random.chance(30))
+            steps.push_back({Step::Key, model::Undo});
+        return steps;
+    }
+    if (pick < 76) {  // a drag out past the right or bottom edge
+        const bool right = random.chance(50);
+        return {anywhereOnCanvas(), {Step::Press, button},
+                {Step::Move, right ? canvas.x + canvas.width + random.below(24) : canvas.x + random.below(canvas.width),
+                 right ? canvas.y + random.below(canvas.height) : canvas.y + canvas.height + random.below(24)},
+                {Step::Release, button}};
+    }
     return {nextCommand(random)};
 }
 
@@ -644,7 +677,7 @@ int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietHandler);
     QApplication application(argc, argv);
-    int firstSeed = 1, lastSeed = 4, stepCount = 150;
+    int firstSeed = 1, lastSeed = 5, stepCount = 200;
     std::optional<std::vector<Step>> replay;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
