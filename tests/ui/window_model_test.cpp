@@ -676,6 +676,9 @@ void quietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietHandler);
+    // The same platform wherever it runs, also when replayed by hand on a desktop: the
+    // window's surface is read back from its backing store.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     int firstSeed = 1, lastSeed = 5, stepCount = 200;
     std::optional<std::vector<Step>> replay;
