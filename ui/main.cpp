@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "ui/application.h"
+#include "ui/launch_feedback.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[])
@@ -9,5 +10,6 @@ int main(int argc, char* argv[])
     // On the heap: the window holds the picture and two full-size images.
     const auto window = std::make_unique<MainWindow>();
     window->show();
+    useActivationTokenOnFirstShow(*window);
     return QApplication::exec();
 }
