@@ -3,6 +3,7 @@
 # runs its own session bus, which starts the accessibility bus and its registry on demand and
 # ends them when it closes. Usage: accessibility_test.sh PROGRAM CHECKER
 set -euo pipefail
+source "$(dirname "$0")/x_server.sh"
 
 if [ "${1:-}" = --on-session-bus ]; then
   # Second stage, inside the session bus: the program, the checker, then Ctrl+Q.
@@ -30,18 +31,14 @@ fi
 program=$1
 checker=$2
 work=$(mktemp -d)
-xvfb=""
+x_server=""
 cleanup() {
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  [ -z "$x_server" ] || kill "$x_server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: the X server did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_x_server "$work" || { echo "FAIL: the X server did not start" >&2; exit 1; }
 
 # The program's own leak suppressions must be enough: none come from the test run.
 unset LSAN_OPTIONS

@@ -6,6 +6,7 @@
 # On openbox, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen, and
 # XFT_DPI, when set, gives it that DPI as desktops do (the Xft.dpi resource).
 set -euo pipefail
+source "$(dirname "$0")/x_server.sh"
 desktop=$1
 shift
 work=$(mktemp -d)
@@ -37,11 +38,11 @@ case "$desktop" in
     ;;
   openbox)
     # -noreset keeps the resources set below when their client disconnects.
-    Xvfb -displayfd 3 -noreset -screen 0 "${SCREEN_SIZE:-1024x768}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    servers+=($!)
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || fail "the X server did not start"
-    export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
+    x_server=""
+    start_x_server "$work" -noreset -screen 0 "${SCREEN_SIZE:-1024x768}x24" || started=no
+    servers+=("$x_server")
+    [ "${started:-yes}" = yes ] || fail "the X server did not start"
+    export QT_QPA_PLATFORM=xcb
     if [ -n "${XFT_DPI:-}" ]; then
       echo "Xft.dpi: $XFT_DPI" | xrdb -nocpp -merge - || fail "xrdb could not set Xft.dpi"
     fi

@@ -2,21 +2,18 @@
 # The real program in a real X server: Ctrl+Q ends the process, with status 0 and no
 # sanitizer report. Usage: program_quit_test.sh PROGRAM
 set -euo pipefail
+source "$(dirname "$0")/x_server.sh"
 program=$1
 work=$(mktemp -d)
-xvfb=""
+x_server=""
 cleanup() {
-  [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+  [ -z "$x_server" ] || kill "$x_server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ ! -s "$work/stderr" ] || sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "the X server did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server "$work" || fail "the X server did not start"
 
 # The program's own leak suppressions must be enough: none come from the test run.
 unset LSAN_OPTIONS

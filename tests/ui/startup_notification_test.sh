@@ -5,23 +5,20 @@
 # runs on until it times out. Also at a fractional scale, where the program builds its
 # application a second time and the first build must not use up the id. Usage: startup_notification_test.sh PROGRAM LISTENER
 set -euo pipefail
+source "$(dirname "$0")/x_server.sh"
 program=$1
 listener=$2
 work=$(mktemp -d)
-xvfb="" listening="" pid=""
+x_server="" listening="" pid=""
 cleanup() {
-  for p in $pid $listening $xvfb; do kill "$p" 2>/dev/null || true; done
+  for p in $pid $listening $x_server; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [ ! -s "$work/stderr" ] || sed 's/^/  program: /' "$work/stderr" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "the X server did not start"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server "$work" || fail "the X server did not start"
 
 unset LSAN_OPTIONS
 mkdir -m 700 "$work/home" "$work/runtime"

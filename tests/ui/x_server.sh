@@ -1,0 +1,15 @@
+# Sourced by the tests that run the program in a real X server.
+# start_x_server WORK [XVFB OPTIONS...]: starts Xvfb on a display it picks itself, its
+# messages in WORK/xvfb.log, and waits until it answers. Its pid is left in x_server at once,
+# for the caller to stop whatever happens; DISPLAY names it once it answers. The screen is
+# 1024 x 768 unless the options say otherwise.
+start_x_server() {
+  local work=$1 tries
+  shift
+  [ $# -gt 0 ] || set -- -screen 0 1024x768x24
+  Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  x_server=$!
+  for tries in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || return 1
+  export DISPLAY=":$(cat "$work/display")"
+}
