@@ -1,10 +1,12 @@
 #include "ui/application.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QScreen>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -114,6 +116,7 @@ void releaseMessages(QtMessageHandler previous)
 }
 
 constexpr const char* kScaleFactorVariable = "QT_SCALE_FACTOR";
+constexpr const char* kScreenFactorsVariable = "QT_SCREEN_SCALE_FACTORS";
 constexpr const char* kDpiAdjustmentVariable = "QT_DPI_ADJUSTMENT_POLICY";
 
 // The toolkit's global scale factor that turns the primary screen's device pixel ratio into
@@ -194,6 +197,40 @@ private:
     std::array<std::optional<QByteArray>, kNames.size()> values_;
 };
 
+// The factors in a scale setting made whole, as the toolkit rounds a scale it derives from the
+// DPI. The setting is one factor, or a list of them separated by ';', each optionally after a
+// screen's name and '='.
+QByteArray wholeFactors(const QByteArray& setting)
+{
+    QList<QByteArray> entries = setting.split(';');
+    for (QByteArray& entry : entries) {
+        const qsizetype nameEnd = entry.lastIndexOf('=');
+        bool isNumber = false;
+        const double factor = entry.mid(nameEnd + 1).toDouble(&isNumber);
+        if (isNumber && factor > 0)
+            entry = entry.left(nameEnd + 1) + QByteArray::number(std::max(1L, std::lround(factor)));
+    }
+    return entries.join(';');
+}
+
+// The scale settings of the environment, made whole while the application is built. The
+// toolkit leaves those factors as they are, and a fractional one would cost a second build;
+// made whole, the first build mostly has the scale the window needs.
+class WholeScaleSettings {
+public:
+    WholeScaleSettings()
+    {
+        for (std::size_t i = 0; i < kNames.size(); ++i) {
+            if (qEnvironmentVariableIsSet(kNames[i]))
+                overrides_[i].emplace(kNames[i], wholeFactors(qgetenv(kNames[i])));
+        }
+    }
+
+private:
+    static constexpr std::array<const char*, 2> kNames = {kScaleFactorVariable, kScreenFactorsVariable};
+    std::array<std::optional<EnvironmentOverride>, kNames.size()> overrides_;
+};
+
 // Qt reads its scale settings once, while the application is built: a scale chosen for the
 // screen takes effect in a second one, built with the global factor that gives that scale.
 // Text keeps at least its size at scale 1: where a scale was lowered for the screen, Qt would
@@ -221,11 +258,12 @@ std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> appli
 std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
 {
     keepNoToolkitSettings();
-    // A DPI-derived scale comes whole from the toolkit; the other settings are made whole below.
+    // A DPI-derived scale comes whole from the toolkit; the other settings are made whole here.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     ToolkitArguments& arguments = toolkitArguments(argc > 0 && argv[0] ? argv[0] : kProgramName);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     const LaunchIds launchIds;
+    const WholeScaleSettings wholeScaleSettings;
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
     application = rebuildAtScale(std::move(application), arguments, launchIds);
     releaseMessages(previous);
