@@ -89,8 +89,9 @@ MainWindow::MainWindow()
     installAccessibleControls();
     setWindowTitle(QStringLiteral("Vantrel " VANTREL_VERSION));
     setWindowIcon(applicationIcon());
-    // Title bar, system menu, minimise and close boxes only: without the maximise hint the
-    // window manager offers neither maximising nor full screen. The fixed size removes resizing.
+    // Title bar, system menu, minimise and close boxes only, and a fixed size without resizing.
+    // A desktop may still offer full screen or maximising of its own; the state keeper below
+    // turns those states back.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
