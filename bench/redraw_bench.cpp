@@ -5,7 +5,7 @@
 
 #include "picture/picture.h"
 #include "render/renderer.h"
-#include "ui/editor.h"
+#include "ui/editor/editor.h"
 
 namespace {
 

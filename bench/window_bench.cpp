@@ -10,9 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include "render/renderer.h"
-#include "ui/canvas_widget.h"
-#include "ui/main_window.h"
-#include "ui/swatch_button.h"
+#include "ui/window/canvas_widget.h"
+#include "ui/window/main_window.h"
+#include "ui/window/swatch_button.h"
 
 namespace {
 

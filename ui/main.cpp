@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "ui/application.h"
-#include "ui/launch_feedback.h"
-#include "ui/main_window.h"
+#include "ui/desktop/application.h"
+#include "ui/desktop/launch_feedback.h"
+#include "ui/window/main_window.h"
 
 int main(int argc, char* argv[])
 {

@@ -2,7 +2,7 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
-#include "ui/application.h"
+#include "ui/desktop/application.h"
 
 // The window system ties a running window to its desktop entry, and so to the name and icon
 // the menus and task switcher show, by this name: the entry's file name without ".desktop".

@@ -1,7 +1,7 @@
 // The window's icon: a drawn pixmap at every size a task bar or switcher asks for.
 #include <QtTest>
 
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 class ApplicationIconTest : public QObject {
     Q_OBJECT

@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "ui/application.h"
-#include "ui/main_window.h"
+#include "ui/desktop/application.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

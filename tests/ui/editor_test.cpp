@@ -1,4 +1,4 @@
-#include "ui/editor.h"
+#include "ui/editor/editor.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/canvas_widget.h"
-#include "ui/file_dialog_host.h"
-#include "ui/main_window.h"
+#include "ui/window/canvas_widget.h"
+#include "ui/window/file_dialog_host.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

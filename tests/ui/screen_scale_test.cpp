@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/screen_scale.h"
+#include "ui/desktop/screen_scale.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 class WindowFrameTest : public QObject {
     Q_OBJECT

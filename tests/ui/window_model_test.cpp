@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/main_window.h"
-#include "ui/status_text.h"
+#include "ui/window/main_window.h"
+#include "ui/window/status_text.h"
 #include "window_model.h"
 
 namespace {

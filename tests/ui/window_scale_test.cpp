@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "render/renderer.h"
-#include "ui/application.h"
-#include "ui/canvas_widget.h"
-#include "ui/icons.h"
-#include "ui/main_window.h"
-#include "ui/swatch_button.h"
-#include "ui/swatch_image.h"
+#include "ui/desktop/application.h"
+#include "ui/window/canvas_widget.h"
+#include "ui/window/icons.h"
+#include "ui/window/main_window.h"
+#include "ui/window/swatch_button.h"
+#include "ui/window/swatch_image.h"
 
 namespace {
 

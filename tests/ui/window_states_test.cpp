@@ -9,7 +9,7 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

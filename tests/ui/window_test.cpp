@@ -21,12 +21,12 @@
 #include <functional>
 #include <memory>
 
-#include "ui/canvas_widget.h"
-#include "ui/colour_indicator.h"
-#include "ui/icons.h"
-#include "ui/main_window.h"
-#include "ui/status_text.h"
-#include "ui/swatch_button.h"
+#include "ui/window/canvas_widget.h"
+#include "ui/window/colour_indicator.h"
+#include "ui/window/icons.h"
+#include "ui/window/main_window.h"
+#include "ui/window/status_text.h"
+#include "ui/window/swatch_button.h"
 
 namespace {
 

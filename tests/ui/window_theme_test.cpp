@@ -10,9 +10,9 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/colour_indicator.h"
-#include "ui/main_window.h"
-#include "ui/status_text.h"
+#include "ui/window/colour_indicator.h"
+#include "ui/window/main_window.h"
+#include "ui/window/status_text.h"
 
 namespace {
 

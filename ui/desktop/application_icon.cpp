@@ -1,4 +1,4 @@
-#include "ui/application_icon.h"
+#include "ui/desktop/application_icon.h"
 
 #include <QString>
 #include <array>

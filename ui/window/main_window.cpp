@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/window/main_window.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -13,18 +13,18 @@
 #include <optional>
 
 #include "render/renderer.h"
-#include "ui/accessible_controls.h"
-#include "ui/application_icon.h"
-#include "ui/canvas_widget.h"
-#include "ui/colour_indicator.h"
-#include "ui/frame_centring.h"
-#include "ui/icons.h"
-#include "ui/menu_keys.h"
-#include "ui/normal_state.h"
-#include "ui/status_text.h"
-#include "ui/swatch_button.h"
-#include "ui/vantrel_style.h"
-#include "ui/window_size.h"
+#include "ui/window/accessible_controls.h"
+#include "ui/desktop/application_icon.h"
+#include "ui/window/canvas_widget.h"
+#include "ui/window/colour_indicator.h"
+#include "ui/desktop/frame_centring.h"
+#include "ui/window/icons.h"
+#include "ui/desktop/menu_keys.h"
+#include "ui/desktop/normal_state.h"
+#include "ui/window/status_text.h"
+#include "ui/window/swatch_button.h"
+#include "ui/desktop/vantrel_style.h"
+#include "ui/desktop/window_size.h"
 
 namespace {
 

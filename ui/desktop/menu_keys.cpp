@@ -1,4 +1,4 @@
-#include "ui/menu_keys.h"
+#include "ui/desktop/menu_keys.h"
 
 #include <QMenu>
 #include <QMenuBar>

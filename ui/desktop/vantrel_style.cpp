@@ -1,4 +1,4 @@
-#include "ui/vantrel_style.h"
+#include "ui/desktop/vantrel_style.h"
 
 #include <QApplication>
 #include <QMenuBar>

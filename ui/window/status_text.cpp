@@ -1,9 +1,9 @@
-#include "ui/status_text.h"
+#include "ui/window/status_text.h"
 
 #include <QPainter>
 #include <utility>
 
-#include "ui/accessible_controls.h"
+#include "ui/window/accessible_controls.h"
 
 StatusText::StatusText(QWidget* parent) : QFrame(parent)
 {

@@ -1,4 +1,4 @@
-#include "ui/swatch_image.h"
+#include "ui/window/swatch_image.h"
 
 #include <cstring>
 

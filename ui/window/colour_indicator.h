@@ -5,7 +5,7 @@
 
 #include "picture/palette.h"
 #include "render/images.h"
-#include "ui/editor.h"
+#include "ui/editor/editor.h"
 
 // How the status bar names a side's colour, in its tip and to a screen reader: "Left:12".
 QString colourReading(Side side, PaletteIndex index);

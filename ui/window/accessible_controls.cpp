@@ -1,11 +1,11 @@
-#include "ui/accessible_controls.h"
+#include "ui/window/accessible_controls.h"
 
 #include <QAccessibleWidget>
 
-#include "ui/canvas_widget.h"
-#include "ui/colour_indicator.h"
-#include "ui/status_text.h"
-#include "ui/swatch_button.h"
+#include "ui/window/canvas_widget.h"
+#include "ui/window/colour_indicator.h"
+#include "ui/window/status_text.h"
+#include "ui/window/swatch_button.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 #include "render/images.h"
-#include "ui/editor.h"
+#include "ui/editor/editor.h"
 
 // The drawing surface: shows the composed canvas image 1:1 and turns pointer events into
 // canvas events. A press captures the pointer until all buttons are up (Qt's implicit grab),

@@ -1,4 +1,4 @@
-#include "ui/canvas_widget.h"
+#include "ui/window/canvas_widget.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "ui/file_dialog_host.h"
+#include "ui/window/file_dialog_host.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "ui/editor.h"
-#include "ui/main_window.h"
+#include "ui/editor/editor.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "files/file_commands.h"
 #include "picture/picture.h"
 #include "render/images.h"
-#include "ui/editor.h"
-#include "ui/file_dialog_host.h"
+#include "ui/editor/editor.h"
+#include "ui/window/file_dialog_host.h"
 
 class QAction;
 class QMouseEvent;

@@ -1,4 +1,4 @@
-#include "ui/frame_centring.h"
+#include "ui/desktop/frame_centring.h"
 
 #include <QEvent>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "ui/normal_state.h"
+#include "ui/desktop/normal_state.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
-#include "ui/screen_scale.h"
+#include "ui/desktop/screen_scale.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ui/window_size.h"
+#include "ui/desktop/window_size.h"
 
 namespace {
 

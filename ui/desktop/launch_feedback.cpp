@@ -1,4 +1,4 @@
-#include "ui/launch_feedback.h"
+#include "ui/desktop/launch_feedback.h"
 
 #include <QEvent>
 #include <QGuiApplication>

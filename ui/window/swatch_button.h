@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "render/images.h"
-#include "ui/editor.h"
+#include "ui/editor/editor.h"
 
 // One colour of the swatch bar: shows its swatch image unscaled and without border, and
 // reports left and right clicks. QAbstractButton ignores the right button, hence a widget of

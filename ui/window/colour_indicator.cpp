@@ -1,9 +1,9 @@
-#include "ui/colour_indicator.h"
+#include "ui/window/colour_indicator.h"
 
 #include <QPainter>
 
-#include "ui/accessible_controls.h"
-#include "ui/swatch_image.h"
+#include "ui/window/accessible_controls.h"
+#include "ui/window/swatch_image.h"
 
 QString colourReading(Side side, PaletteIndex index)
 {

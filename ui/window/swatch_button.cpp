@@ -1,9 +1,9 @@
-#include "ui/swatch_button.h"
+#include "ui/window/swatch_button.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ui/swatch_image.h"
+#include "ui/window/swatch_image.h"
 
 SwatchButton::SwatchButton(const SwatchImage& swatch, QWidget* parent) : QWidget(parent), swatch_(swatch)
 {

@@ -1,4 +1,4 @@
-#include "ui/application.h"
+#include "ui/desktop/application.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/screen_scale.h"
+#include "ui/desktop/screen_scale.h"
 
 namespace {
 
