@@ -66,11 +66,18 @@ int fdatasync(int fd)
     return active && active->syncError ? failWith(active->syncError) : sync(fd);
 }
 
-int rename(const char* from, const char* to)
+int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    using Rename = int (*)(const char*, const char*);
-    static const Rename rename = next<Rename>("rename");
-    return active && active->renameError ? failWith(active->renameError) : rename(from, to);
+    using Rename = int (*)(int, const char*, int, const char*);
+    static const Rename rename = next<Rename>("renameat");
+    return active && active->renameError ? failWith(active->renameError) : rename(fromFolder, from, toFolder, to);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    using Link = int (*)(int, const char*, int, const char*, int);
+    static const Link link = next<Link>("linkat");
+    return active && active->linkError ? failWith(active->linkError) : link(fromFolder, from, toFolder, to, flags);
 }
 
 int open(const char* path, int flags, ...)

@@ -73,6 +73,7 @@ TEST_F(FileFaultsTest, FailedSyncIsAFileErrorOnEitherWay)
 
 TEST_F(FileFaultsTest, FailedRenameIsAFileErrorAndLeavesNothingBehind)
 {
+    faults.linkError = EIO;
     faults.renameError = EIO;
     save("new");
     EXPECT_EQ(host.messages, cannotWrite("new.vtl"));

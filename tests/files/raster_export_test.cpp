@@ -71,7 +71,7 @@ TEST(BmpFile, NewPictureIsTheHeaderThenBlackPixels)
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     };
     QTemporaryDir dir;
-    ASSERT_TRUE(exportBmp(dir.filePath("new.bmp"), ViewRaster()));
+    ASSERT_EQ(exportBmp(dir.filePath("new.bmp"), ViewRaster()), SaveResult::Saved);
     EXPECT_EQ(bmpHeader(), expectedHeader);
     EXPECT_EQ(readBytes(dir.filePath("new.bmp")), concat(expectedHeader, Bytes(kRasterBytes, 0x00)));
 }
@@ -83,8 +83,8 @@ TEST(RasterExport, BlendViewCellInEntry20)
     ViewRaster raster;
     renderView(picture, ViewMode::Blend, raster);
     QTemporaryDir dir;
-    ASSERT_TRUE(exportBmp(dir.filePath("cell.bmp"), raster));
-    ASSERT_TRUE(exportPng(dir.filePath("cell.png"), raster));
+    ASSERT_EQ(exportBmp(dir.filePath("cell.bmp"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportPng(dir.filePath("cell.png"), raster), SaveResult::Saved);
 
     const Bytes bmp = readBytes(dir.filePath("cell.bmp"));
     ASSERT_EQ(bmp.size(), std::size_t(kBmpFileBytes));
@@ -137,10 +137,10 @@ TEST(RasterExport, SameRasterGivesTheSameFiles)
 {
     const ViewRaster raster = noiseRaster();
     QTemporaryDir dir;
-    ASSERT_TRUE(exportBmp(dir.filePath("a.bmp"), raster));
-    ASSERT_TRUE(exportBmp(dir.filePath("b.bmp"), raster));
-    ASSERT_TRUE(exportPng(dir.filePath("a.png"), raster));
-    ASSERT_TRUE(exportPng(dir.filePath("b.png"), raster));
+    ASSERT_EQ(exportBmp(dir.filePath("a.bmp"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportBmp(dir.filePath("b.bmp"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportPng(dir.filePath("a.png"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportPng(dir.filePath("b.png"), raster), SaveResult::Saved);
     EXPECT_EQ(readBytes(dir.filePath("a.bmp")), concat(bmpHeader(), Bytes(raster.pixels.begin(), raster.pixels.end())));
     EXPECT_EQ(readBytes(dir.filePath("a.bmp")), readBytes(dir.filePath("b.bmp")));
     EXPECT_EQ(readBytes(dir.filePath("a.png")), *pngBytes(raster));

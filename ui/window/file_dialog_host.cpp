@@ -1,6 +1,7 @@
 #include "ui/window/file_dialog_host.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QItemSelectionModel>
@@ -136,3 +137,15 @@ DialogAnswer FileDialogHost::runDialog(QFileDialog& dialog, const DialogRequest&
 void FileDialogHost::showMessage(const QString& title, const QString& text) { window_.showMessageBox(title, text); }
 
 void FileDialogHost::redrawAfterOpen() { editor_.redrawPicture(); }
+
+// The command blocks the event loop until the file is done: the cursor and the repaint of
+// what the dialog covered go out now, not when it is over. User input waits for the loop.
+void FileDialogHost::setBusy(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
