@@ -76,6 +76,16 @@ TEST_P(SaveFileTest, ReplacesAnExistingFileWithExactlyTheEncodedBytes)
     EXPECT_EQ(entriesOf(dir.path()).size(), 1);
 }
 
+// A new file gets what any new file gets: 0666 less the umask.
+TEST_P(SaveFileTest, NewFileTakesTheModeTheUmaskLeaves)
+{
+    const mode_t saved = ::umask(022);
+    const bool written = write(target());
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(statOf(target()).st_mode & 07777, 0644u);
+}
+
 TEST_P(SaveFileTest, MissingFolderOrEmptyPathFailsAndCreatesNothing)
 {
     EXPECT_FALSE(write(dir.filePath("missing/picture")));
