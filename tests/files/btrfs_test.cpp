@@ -196,6 +196,24 @@ TEST_P(BtrfsTest, HardLinkedFileIsLeftAloneWithAReason)
     EXPECT_EQ(entriesOf(folder.path()), (QStringList{GetParam().file, "other"}));
 }
 
+// A file marked not to be copied on write is overwritten where it lies, so there a claim of
+// room holds as elsewhere, and a file with a second name is written in place.
+TEST_P(BtrfsTest, HardLinkedFileMarkedNoCopyOnWriteIsWrittenInPlace)
+{
+    const QString old = folder.filePath(GetParam().file);
+    const QString other = folder.filePath("other");
+    writeBytes(old, {});
+    if (!setFileFlag(old, FS_NOCOW_FL, true))
+        GTEST_SKIP() << "cannot mark a file not to be copied on write here";
+    writeBytes(old, Bytes(std::size_t(GetParam().oldBytes), 0xEE));
+    ASSERT_EQ(::link(QFile::encodeName(old).constData(), QFile::encodeName(other).constData()), 0);
+
+    EXPECT_EQ(save(old, GetParam().type), Messages{});
+    EXPECT_EQ(readBytes(old), expected(GetParam().type));
+    EXPECT_EQ(readBytes(other), expected(GetParam().type));
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{GetParam().file, "other"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, BtrfsTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
 

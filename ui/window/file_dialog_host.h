@@ -31,6 +31,7 @@ private:
 
     MainWindow& window_;
     Editor& editor_;
+    std::unique_ptr<QAbstractFileIconProvider> icons_;  // the dialogs', so it outlives them
     std::unique_ptr<QFileDialog> openDialog_;
     std::unique_ptr<QFileDialog> saveDialog_;
 };
