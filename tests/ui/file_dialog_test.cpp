@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <QtTest>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "ui/window/canvas_widget.h"
 #include "ui/window/file_dialog_host.h"
@@ -108,6 +110,7 @@ private slots:
     void messageBoxesAreOwnedByTheWindow();
     void eachDialogIsMadeOnceAndStartsAfresh();
     void closedDialogLeavesNoWindowOpen();
+    void listingAFolderReadsNoFile();
 
 private:
     // Answers the next file dialog: records what it showed, then types the name and picks the
@@ -494,6 +497,43 @@ void FileDialogTest::closedDialogLeavesNoWindowOpen()
     command(Qt::Key_S);
     QVERIFY(QFileInfo::exists(path("pi.vtl")));
     QCOMPARE(visibleWindows(), QWidgetList{window_.get()});
+}
+
+// Naming a file's type or picking its icon must not open the file: on the window's thread,
+// reading every file of a large folder froze the window for seconds. The kernel reports each
+// open of a file in the folder.
+void FileDialogTest::listingAFolderReadsNoFile()
+{
+    constexpr int kFiles = 30;
+    for (int n = 0; n < kFiles; ++n)
+        writeFile(QStringLiteral("picture-%1.vtl").arg(n), 768);
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(events >= 0);
+    QVERIFY(::inotify_add_watch(events, QFile::encodeName(dir_->path()).constData(), IN_OPEN) >= 0);
+    whenModal<QFileDialog>(window_.get(), [](QFileDialog* dialog) {
+        QAbstractItemView* files = filesOf(dialog);
+        QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), kFiles);
+        // What the list and the detailed view show of each file.
+        for (int row = 0; row < kFiles; ++row) {
+            const QModelIndex index = files->model()->index(row, 0, files->rootIndex());
+            (void)files->model()->data(index, Qt::DecorationRole);
+            (void)files->model()->data(index.siblingAtColumn(2), Qt::DisplayRole);
+        }
+        dialog->reject();
+    });
+    command(Qt::Key_O);
+    QStringList opened;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(events, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                opened << QFile::decodeName(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(events);
+    QCOMPARE(opened, QStringList{});
 }
 
 QTEST_MAIN(FileDialogTest)
