@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <linux/fs.h>
 #include <linux/magic.h>
 #include <sys/ioctl.h>
@@ -206,9 +208,60 @@ bool isAppendOnly(int folder)
     return flags && (*flags & FS_APPEND_FL) != 0;
 }
 
-QByteArray temporaryName()
+// The start of every hidden name a save of the entry gives its new file: the entry's hash
+// (FNV-1a, the same in every version of the program) ties what a killed save left to the
+// next save of the same name.
+QByteArray temporaryTag(const QByteArray& entry)
 {
-    return kTemporaryPrefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+    constexpr std::uint32_t kOffsetBasis = 2166136261u;
+    constexpr std::uint32_t kPrime = 16777619u;
+    std::uint32_t hash = kOffsetBasis;
+    for (const char c : entry)
+        hash = (hash ^ std::uint8_t(c)) * kPrime;
+    return kTemporaryPrefix + QByteArray::number(hash, 36) + '-';
+}
+
+QByteArray temporaryName(const Place& place)
+{
+    return temporaryTag(place.entry) + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+}
+
+// A save's own new file, as a killed save of the same name left it: a regular file of this
+// user's with one name, under the name's tag, that no save still holds (a save holds a lock on
+// its new file for as long as it writes; a killed one lets go of it).
+bool isLeftBehind(int folder, const char* name)
+{
+    const FileDescriptor fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        status.st_uid != ::geteuid() || status.st_nlink != 1 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Still the file at the name, and no other put there meanwhile.
+    struct stat now {};
+    return ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, status);
+}
+
+// Where new files need a name of their own, removes those that killed saves of this name
+// left, and nothing else.
+void removeLeftBehind(const Place& place)
+{
+    const QByteArray tag = temporaryTag(place.entry);
+    const int listed = ::openat(place.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<QByteArray> left;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith(tag) && isLeftBehind(::dirfd(entries), entry->d_name))
+            left.push_back(name);
+    }
+    for (const QByteArray& name : left)
+        ::unlinkat(::dirfd(entries), name.constData(), 0);
+    ::closedir(entries);
 }
 
 // A new file in the folder for the bytes. Where the file system has them, a file without a
@@ -234,12 +287,19 @@ Temporary createTemporary(const Place& place)
         return {unnamed, {}, 0};
     if (!lacksUnnamedFiles(errno) || place.appendOnly)
         return {-1, {}, errno};
+    removeLeftBehind(place);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const QByteArray name = temporaryName();
+        const QByteArray name = temporaryName(place);
         const int fd =
             ::openat(place.folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd >= 0)
+        // Held until the file is closed, so no other save takes it for one left behind. Where
+        // the file system has no locks, no save can prove a file its own, and none is removed.
+        if (fd >= 0 && (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK))
             return {fd, name, 0};
+        if (fd >= 0) {
+            ::close(fd);  // another save's clean-up has it, and removes it
+            errno = EEXIST;
+        }
         if (errno != EEXIST)
             break;
     }
@@ -265,7 +325,7 @@ bool linkUnnamed(int fd, const Place& place, const QByteArray& name)
 QByteArray linkUnderTemporaryName(int fd, const Place& place)
 {
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        const QByteArray name = temporaryName();
+        const QByteArray name = temporaryName(place);
         if (linkUnnamed(fd, place, name))
             return name;
         if (errno != EEXIST)

@@ -18,7 +18,8 @@ enum class SaveResult {
 // - nothing there, or a regular file of one link whose owner, group, mode, ACL and user
 //   attributes the new file can take: the bytes go to a new file that has no name until
 //   everything reached the disk (or, where the file system has no such files, one under a
-//   hidden name beside it), and then takes the name;
+//   hidden name beside it, which the next save of the same name removes if a killed save
+//   left it), and then takes the name;
 // - a regular file with other hard links, whose owner or attributes cannot be kept, in a
 //   folder that takes no new file, that only ever grows (append-only), or that cannot be
 //   renamed over (a file mounted at the name): the file is rewritten in place. No byte of it

@@ -8,11 +8,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/vfs.h>
 
 #include "files/bmp_file.h"
 #include "files/file_commands.h"
 #include "files/native_files.h"
+#include "tests/files/call_faults.h"
 #include "tests/files/file_system_support.h"
 #include "tests/files/file_test_support.h"
 #include "tests/files/scripted_host.h"
@@ -182,6 +184,51 @@ TEST_F(QuirksTest, FatInUserSpaceIsReplacedAndWrittenInPlace)
     EXPECT_EQ(inPlace, Messages{});
     EXPECT_EQ(readBytes(pic), indexBytes());
     EXPECT_EQ(entriesOf(folder.path()), QStringList{"pic.vtl"});
+}
+
+// Without files that have no name, a save killed part-way leaves its new file under a hidden
+// name. The next save of that name removes it, and nothing else: not a new file another save
+// of the name still holds, nor hidden files of other names.
+TEST_F(QuirksTest, FatInUserSpaceSaveAfterAKilledOneRemovesOnlyWhatItLeft)
+{
+    if (QStandardPaths::findExecutable("fusefat").isEmpty() || QStandardPaths::findExecutable("mkfs.fat").isEmpty())
+        GTEST_SKIP() << "no fusefat or mkfs.fat here";
+    const QTemporaryDir images;
+    const QString image = images.filePath("fat.img");
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
+    file.close();
+    ASSERT_TRUE(runProgram("mkfs.fat", {image}));
+    const FatInUserSpace fat(image, folder.path());
+    if (!fat.holds())
+        GTEST_SKIP() << "cannot mount FAT in user space here";
+    const QString pic = folder.filePath("pic.vtl");
+    writeBytes(pic, kOldContent);
+    const auto killedWhileSyncing = [&] {
+        CallFaults faults;
+        faults.duringSync = [] { ::raise(SIGKILL); };
+        save(pic);
+        return true;
+    };
+    ASSERT_EQ(runInChild(killedWhileSyncing), ChildResult::Crashed);
+    const QStringList afterKill = entriesOf(folder.path());
+    ASSERT_EQ(afterKill.size(), 2);
+    const QString left = afterKill[0];
+    ASSERT_TRUE(left.startsWith(".vantrel-")) << left.toStdString();
+    EXPECT_EQ(readBytes(pic), kOldContent);
+
+    // A save of the same name at work: its file has the same start and is held.
+    const QString held = folder.filePath(left.left(left.lastIndexOf('-') + 1) + "held");
+    writeBytes(held, {1});
+    const int holder = ::open(QFile::encodeName(held).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    writeBytes(folder.filePath(".vantrel-other"), {2});
+
+    EXPECT_EQ(save(pic), Messages{});
+    ::close(holder);
+    EXPECT_EQ(readBytes(pic), indexBytes());
+    EXPECT_EQ(entriesOf(folder.path()), (QStringList{QFileInfo(held).fileName(), ".vantrel-other", "pic.vtl"}));
 }
 
 // A path of 4,095 bytes, the longest the system takes: folders of 250-letter names, then the
