@@ -92,6 +92,8 @@ int linkat(int fromFolder, const char* from, int toFolder, const char* to, int f
             ::close(fd);
         }
     }
+    if (active && active->linkByDescriptorRefused && (flags & AT_EMPTY_PATH) != 0)
+        return failWith(ENOENT);
     return active && active->linkError ? failWith(active->linkError) : link(fromFolder, from, toFolder, to, flags);
 }
 

@@ -12,6 +12,7 @@ struct CallFaults {
     std::function<void()> duringSync;  // run in every fsync, before it is passed on
     int renameError = 0;               // errno of every renameat
     int linkError = 0;                 // errno of every linkat
+    bool linkByDescriptorRefused = false;  // linkat with AT_EMPTY_PATH says ENOENT, as before 6.10
     bool takeFirstLinkName = false;    // another makes the first linkat's new name, holding "another's"
     int truncateError = 0;             // errno of every ftruncate
     std::string watchedPath;                  // opens of exactly this path:

@@ -155,6 +155,21 @@ TEST_F(FileFaultsTest, SaveKilledPartWayLeavesNothingBehind)
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"pic.vtl"});
 }
 
+// Kernels before 6.10 let only a privileged caller link a file by its descriptor alone; every
+// other user's new file takes its name through /proc's link to the descriptor.
+TEST_F(FileFaultsTest, NewFileTakesItsNameWhereOnlyPrivilegeLinksByDescriptor)
+{
+    faults.linkByDescriptorRefused = true;
+    writeBytes(path("old.vtl"), kOldContent);
+    save("new");
+    save("old");
+    EXPECT_EQ(host.messages, Messages{});
+    const Bytes expected(indexFileBytes(picture).begin(), indexFileBytes(picture).end());
+    EXPECT_EQ(readBytes(path("new.vtl")), expected);
+    EXPECT_EQ(readBytes(path("old.vtl")), expected);
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"new.vtl", "old.vtl"}));
+}
+
 // Another made a file at the hidden name the save picked first for its new file: that file
 // stays as it was, and the save takes another name.
 TEST_F(FileFaultsTest, TemporaryNameTakenByAnotherIsPassedOver)
