@@ -150,23 +150,37 @@ private:
     bool holds_ = false;
 };
 
+// An 8 MiB FAT image served by fusefat at the test's folder.
+class FatTest : public QuirksTest {
+protected:
+    void SetUp() override
+    {
+        QuirksTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (QStandardPaths::findExecutable("fusefat").isEmpty() || QStandardPaths::findExecutable("mkfs.fat").isEmpty())
+            GTEST_SKIP() << "no fusefat or mkfs.fat here";
+        const QString image = images.filePath("fat.img");
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
+        file.close();
+        ASSERT_TRUE(runProgram("mkfs.fat", {image}));
+        fat = std::make_unique<FatInUserSpace>(image, folder.path());
+        if (!fat->holds())
+            GTEST_SKIP() << "cannot mount FAT in user space here";
+    }
+    void TearDown() override { fat.reset(); }
+
+    QTemporaryDir images;
+    std::unique_ptr<FatInUserSpace> fat;
+};
+
 // fusefat makes no file without a name and sets no mode: a save still replaces the file,
 // under a hidden name first, and leaves nothing beside it. It refuses a cut to the length a
 // file already has, which a save written in place (here, because the file is mounted over
 // its own name) must not ask for.
-TEST_F(QuirksTest, FatInUserSpaceIsReplacedAndWrittenInPlace)
+TEST_F(FatTest, IsReplacedAndWrittenInPlace)
 {
-    if (QStandardPaths::findExecutable("fusefat").isEmpty() || QStandardPaths::findExecutable("mkfs.fat").isEmpty())
-        GTEST_SKIP() << "no fusefat or mkfs.fat here";
-    const QTemporaryDir images;
-    const QString image = images.filePath("fat.img");
-    QFile file(image);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
-    file.close();
-    ASSERT_TRUE(runProgram("mkfs.fat", {image}));
-    const FatInUserSpace fat(image, folder.path());
-    if (!fat.holds())
-        GTEST_SKIP() << "cannot mount FAT in user space here";
 
     const QString pic = folder.filePath("pic.vtl");
     const QByteArray name = QFile::encodeName(pic);
@@ -189,19 +203,8 @@ TEST_F(QuirksTest, FatInUserSpaceIsReplacedAndWrittenInPlace)
 // Without files that have no name, a save killed part-way leaves its new file under a hidden
 // name. The next save of that name removes it, and nothing else: not a new file another save
 // of the name still holds, nor hidden files of other names.
-TEST_F(QuirksTest, FatInUserSpaceSaveAfterAKilledOneRemovesOnlyWhatItLeft)
+TEST_F(FatTest, SaveAfterAKilledOneRemovesOnlyWhatItLeft)
 {
-    if (QStandardPaths::findExecutable("fusefat").isEmpty() || QStandardPaths::findExecutable("mkfs.fat").isEmpty())
-        GTEST_SKIP() << "no fusefat or mkfs.fat here";
-    const QTemporaryDir images;
-    const QString image = images.filePath("fat.img");
-    QFile file(image);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(8 * 1024 * 1024));
-    file.close();
-    ASSERT_TRUE(runProgram("mkfs.fat", {image}));
-    const FatInUserSpace fat(image, folder.path());
-    if (!fat.holds())
-        GTEST_SKIP() << "cannot mount FAT in user space here";
     const QString pic = folder.filePath("pic.vtl");
     writeBytes(pic, kOldContent);
     const auto killedWhileSyncing = [&] {

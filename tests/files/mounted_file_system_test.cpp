@@ -177,36 +177,57 @@ const Medium kReservingMedia[] = {
 INSTANTIATE_TEST_SUITE_P(Media, ReservedRoomTest, ::testing::ValuesIn(kReservingMedia),
                          [](const ::testing::TestParamInfo<Medium>& info) { return std::string(info.param.name); });
 
+// A file system of its own on an image, mounted for the test's length, with an old BMP in
+// it to save over through the Save command.
+class OldFileOnImageTest : public ::testing::Test {
+protected:
+    // The image's size in KiB, its mke2fs options and its type.
+    void mountImage(int kib, const QStringList& options, const char* type)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount a file system image";
+        const QString image = images.filePath("disk.img");
+        ASSERT_TRUE(makeImage(image, kib, options));
+        mount = std::make_unique<PrivateMount>(folder.path(), type, "", image);
+        if (!mount->holds())
+            GTEST_SKIP() << "cannot mount a file system image here";
+        old = folder.filePath("old.bmp");
+        writeBytes(old, kOldContent);
+    }
+
+    Messages saveOverOld()
+    {
+        Picture picture;
+        const ViewRaster raster = noiseRaster();
+        ScriptedHost host;
+        FileCommands commands(picture, raster, host, folder.path());
+        host.answers.push_back({old, kSaveBmpType});
+        commands.saveCommand();
+        return host.messages;
+    }
+
+    QTemporaryDir images;
+    QTemporaryDir folder;
+    std::unique_ptr<PrivateMount> mount;
+    QString old;
+};
+
 // ext4 really reserves room with fallocate, and keeps what a claim that runs out part-way got
 // (tmpfs gives it back by itself, ext2 reserves nothing). A refused in-place save must give it
 // back: the free room is what it was.
-TEST(ClaimOnExt4, ThatRunsOutIsGivenBack)
+TEST_F(OldFileOnImageTest, Ext4ClaimThatRunsOutIsGivenBack)
 {
     constexpr std::uint64_t kFreeBlocks = 300;  // of the 577 and more the BMP needs
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to mount a file system image";
-    const QTemporaryDir images;
-    const QTemporaryDir folder;
-    const QString image = images.filePath("disk.img");
-    ASSERT_TRUE(makeImage(image, 4096, {"-t", "ext4", "-b", "1024", "-m", "0", "-O", "^has_journal"}));
-    const PrivateMount mount(folder.path(), "ext4", "", image);
-    if (!mount.holds())
-        GTEST_SKIP() << "cannot mount a file system image here";
-    const QString old = folder.filePath("old.bmp");
-    writeBytes(old, kOldContent);
+    mountImage(4096, {"-t", "ext4", "-b", "1024", "-m", "0", "-O", "^has_journal"}, "ext4");
+    if (IsSkipped() || HasFatalFailure())
+        return;
     ASSERT_EQ(::link(QFile::encodeName(old).constData(), QFile::encodeName(folder.filePath("copy")).constData()), 0);
     fillUntilFree(folder.filePath("filler"), kFreeBlocks, 1024);
     ::sync();
     const std::uint64_t before = freeBlocks(folder.path());
 
-    Picture picture;
-    const ViewRaster raster = noiseRaster();
-    ScriptedHost host;
-    FileCommands commands(picture, raster, host, folder.path());
-    host.answers.push_back({old, kSaveBmpType});
-    commands.saveCommand();
+    EXPECT_EQ(saveOverOld(), (Messages{{"File error", "cannot write\r\n" + old}}));
     ::sync();
-    EXPECT_EQ(host.messages, (Messages{{"File error", "cannot write\r\n" + old}}));
     EXPECT_EQ(readBytes(old), kOldContent);
     EXPECT_EQ(freeBlocks(folder.path()), before);
 }
@@ -214,19 +235,11 @@ TEST(ClaimOnExt4, ThatRunsOutIsGivenBack)
 // A file system out of inodes but with room to spare: the new file cannot be made, and that
 // fails the save like a full medium, leaving the old file as it was rather than writing it in
 // place.
-TEST(OutOfInodes, FailsTheSaveAndKeepsTheOldFile)
+TEST_F(OldFileOnImageTest, OutOfInodesFailsTheSaveAndKeepsTheOldFile)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to mount a file system image";
-    const QTemporaryDir images;
-    const QTemporaryDir folder;
-    const QString image = images.filePath("disk.img");
-    ASSERT_TRUE(makeImage(image, 2048, {"-t", "ext2", "-b", "1024", "-N", "16", "-m", "0"}));
-    const PrivateMount mount(folder.path(), "ext2", "", image);
-    if (!mount.holds())
-        GTEST_SKIP() << "cannot mount a file system image here";
-    const QString old = folder.filePath("old.bmp");
-    writeBytes(old, kOldContent);
+    mountImage(2048, {"-t", "ext2", "-b", "1024", "-N", "16", "-m", "0"}, "ext2");
+    if (IsSkipped() || HasFatalFailure())
+        return;
     const ino_t inode = statOf(old).st_ino;
     for (int n = 0;; ++n) {
         const int fd = ::open(QFile::encodeName(folder.filePath(QString::number(n))).constData(),
@@ -238,13 +251,7 @@ TEST(OutOfInodes, FailsTheSaveAndKeepsTheOldFile)
         ::close(fd);
     }
 
-    Picture picture;
-    const ViewRaster raster = noiseRaster();
-    ScriptedHost host;
-    FileCommands commands(picture, raster, host, folder.path());
-    host.answers.push_back({old, kSaveBmpType});
-    commands.saveCommand();
-    EXPECT_EQ(host.messages, (Messages{{"File error", "cannot write\r\n" + old}}));
+    EXPECT_EQ(saveOverOld(), (Messages{{"File error", "cannot write\r\n" + old}}));
     EXPECT_EQ(readBytes(old), kOldContent);
     EXPECT_EQ(statOf(old).st_ino, inode);
 }
