@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <memory>
+#include <optional>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -111,6 +112,7 @@ private slots:
     void eachDialogIsMadeOnceAndStartsAfresh();
     void closedDialogLeavesNoWindowOpen();
     void listingAFolderReadsNoFile();
+    void busyCursorShowsWhileAFileIsWritten();
 
 private:
     // Answers the next file dialog: records what it showed, then types the name and picks the
@@ -534,6 +536,26 @@ void FileDialogTest::listingAFolderReadsNoFile()
     }
     ::close(events);
     QCOMPARE(opened, QStringList{});
+}
+
+// The save waits for the disk with the event loop held; the wait cursor is up, and what the
+// loop still runs meanwhile (a timer here, the repaint of what the dialog covered) sees it.
+void FileDialogTest::busyCursorShowsWhileAFileIsWritten()
+{
+    std::optional<Qt::CursorShape> whileSaving;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget() && !QFileInfo::exists(path("busy.vtl")) && QApplication::overrideCursor())
+            whileSaving = QApplication::overrideCursor()->shape();
+    });
+    watch.start(0);
+    DialogSeen seen;
+    answerDialog(seen, QStringLiteral("busy"), 0);
+    command(Qt::Key_S);
+    watch.stop();
+    QVERIFY(QFileInfo::exists(path("busy.vtl")));
+    QCOMPARE(whileSaving, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(FileDialogTest)
