@@ -234,23 +234,27 @@ TEST_F(FatTest, SaveAfterAKilledOneRemovesOnlyWhatItLeft)
     EXPECT_EQ(entriesOf(folder.path()), (QStringList{QFileInfo(held).fileName(), ".vantrel-other", "pic.vtl"}));
 }
 
-// A path of 4,095 bytes, the longest the system takes: folders of 250-letter names, then the
-// file's. It is made, then replaced, and nothing else is left in its folder.
+// A path of 4,095 bytes, the longest the system takes, ending in a short name: folders of
+// 250-letter names, a last one that fills up the rest, then "p.vtl". A hidden name beside it
+// longer than "p.vtl" would not fit in a path. The file is made, then replaced, and nothing
+// else is left in its folder.
 TEST_F(QuirksTest, PathNearTheLongestIsSavedAndReplaced)
 {
     constexpr int kLongestPath = 4095;
     constexpr int kFolderNameBytes = 250;
+    const QString name = QStringLiteral("p.vtl");
     const PrivateMount medium(folder.path(), "tmpfs", "size=4m");
     if (!medium.holds())
         GTEST_SKIP() << "cannot mount tmpfs here";
+    const int folderBytes = kLongestPath - 1 - int(name.size());
     QString deep = folder.path();
-    while (QFile::encodeName(deep).size() + 1 + kFolderNameBytes + 1 + 32 < kLongestPath) {
-        const QString name(kFolderNameBytes, QLatin1Char('f'));
-        ASSERT_EQ(::mkdirat(AT_FDCWD, QFile::encodeName(deep + "/" + name).constData(), 0755), 0);
-        deep += "/" + name;
+    while (QFile::encodeName(deep).size() < folderBytes) {
+        const int room = folderBytes - int(QFile::encodeName(deep).size()) - 1;
+        // Never so close to the end that a folder of no name would be left.
+        const int bytes = room <= kFolderNameBytes ? room : std::min(kFolderNameBytes, room - 2);
+        deep += "/" + QString(bytes, QLatin1Char('f'));
+        ASSERT_EQ(::mkdir(QFile::encodeName(deep).constData(), 0755), 0);
     }
-    const int nameBytes = kLongestPath - int(QFile::encodeName(deep).size()) - 1;
-    const QString name = QString(nameBytes - 4, QLatin1Char('p')) + ".vtl";
     const QString path = deep + "/" + name;
     ASSERT_EQ(QFile::encodeName(path).size(), kLongestPath);
 
