@@ -47,15 +47,6 @@ bool writeSynced(const QString& path, const QByteArray& bytes)
     return written;
 }
 
-// btrfs gives freed blocks back, and settles what it had set aside, only when it commits.
-void commit(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    ::syncfs(fd);
-    ::close(fd);
-}
-
 // Fills the folder's file system or quota with files until none fits even after a commit;
 // the names, last made last. btrfs stops taking data some megabytes before its free-room
 // figure reaches zero, so big files fill it first, then the last few of them make way for
@@ -74,12 +65,12 @@ QStringList fillUp(const QString& folder)
                 failures = 0;
             } else {
                 ++failures;
-                commit(folder);
+                syncFileSystem(folder);
             }
         }
         for (int n = 0; n < kBigMadeWay && bytes > 64 * 1024 && !fillers.isEmpty(); ++n)
             ::unlink(QFile::encodeName(fillers.takeLast()).constData());
-        commit(folder);
+        syncFileSystem(folder);
     }
     return fillers;
 }
@@ -87,7 +78,7 @@ QStringList fillUp(const QString& folder)
 void removeAndCommit(const QString& file)
 {
     ASSERT_EQ(::unlink(QFile::encodeName(file).constData()), 0);
-    commit(QFileInfo(file).path());
+    syncFileSystem(QFileInfo(file).path());
 }
 
 class BtrfsTest : public ::testing::TestWithParam<SaveCase> {
@@ -98,6 +89,11 @@ protected:
             GTEST_SKIP() << "needs root to mount a file system image";
         if (QStandardPaths::findExecutable("mkfs.btrfs").isEmpty())
             GTEST_SKIP() << "no mkfs.btrfs here";
+        // The image lives in memory: 120 MiB filled up through a loop device would otherwise
+        // keep the disk busy for every other test running meanwhile.
+        imagesInMemory = std::make_unique<PrivateMount>(images.path(), "tmpfs", "size=130m");
+        if (!imagesInMemory->holds())
+            GTEST_SKIP() << "cannot mount tmpfs here";
         const QString image = images.filePath("b.img");
         QFile file(image);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(kImageBytes));
@@ -132,6 +128,7 @@ protected:
 
     QTemporaryDir images;
     QTemporaryDir folder;
+    std::unique_ptr<PrivateMount> imagesInMemory;
     std::unique_ptr<PrivateMount> mount;
     Picture picture;
     const ViewRaster raster = noiseRaster();

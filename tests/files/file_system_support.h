@@ -34,6 +34,17 @@ inline bool runProgram(const QString& program, const QStringList& arguments)
            process.exitCode() == 0;
 }
 
+// Writes out what the file system holding the folder has pending, and no other's; btrfs also
+// gives back freed room only then.
+inline void syncFileSystem(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 // What a name is, not what it leads to: a link shows as a link.
 inline struct stat statOf(const QString& path)
 {

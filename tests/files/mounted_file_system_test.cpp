@@ -223,11 +223,11 @@ TEST_F(OldFileOnImageTest, Ext4ClaimThatRunsOutIsGivenBack)
         return;
     ASSERT_EQ(::link(QFile::encodeName(old).constData(), QFile::encodeName(folder.filePath("copy")).constData()), 0);
     fillUntilFree(folder.filePath("filler"), kFreeBlocks, 1024);
-    ::sync();
+    syncFileSystem(folder.path());
     const std::uint64_t before = freeBlocks(folder.path());
 
     EXPECT_EQ(saveOverOld(), (Messages{{"File error", "cannot write\r\n" + old}}));
-    ::sync();
+    syncFileSystem(folder.path());
     EXPECT_EQ(readBytes(old), kOldContent);
     EXPECT_EQ(freeBlocks(folder.path()), before);
 }

@@ -111,10 +111,7 @@ QString nameBoxText(const QString& defaultPath)
     return std::all_of(name.begin(), name.end(), isAllowedInName) ? name : QString();
 }
 
-FileDialogHost::FileDialogHost(MainWindow& window, Editor& editor)
-    : window_(window), editor_(editor), icons_(std::make_unique<NameOnlyIcons>())
-{
-}
+FileDialogHost::FileDialogHost(MainWindow& window, Editor& editor) : window_(window), editor_(editor) {}
 
 FileDialogHost::~FileDialogHost() = default;
 
@@ -122,6 +119,8 @@ QFileDialog& FileDialogHost::dialog(QFileDialog::AcceptMode mode)
 {
     std::unique_ptr<QFileDialog>& dialog = mode == QFileDialog::AcceptOpen ? openDialog_ : saveDialog_;
     if (!dialog) {
+        if (!icons_)
+            icons_ = std::make_unique<NameOnlyIcons>();
         dialog = std::make_unique<QFileDialog>(&window_);
         setUpOnce(*dialog, mode, *icons_);
     }
