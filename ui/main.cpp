@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     // On the heap: the window holds the picture and two full-size images.
     const auto window = std::make_unique<MainWindow>();
-    window->show();
     useActivationTokenOnFirstShow(*window);
+    window->show();
     return QApplication::exec();
 }
