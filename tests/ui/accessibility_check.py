@@ -95,14 +95,14 @@ def check_names_and_roles(app):
 
 def check_changes_are_announced(buttons, labels):
     heard = []
-    listener = lambda event: heard.append((event.type, event.source))
+    listener = lambda event: heard.append((event.type, event.source, event.any_data))
     pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name", "object:text-changed")
     left, status = labels[0], labels[2]
 
     buttons["color 12"].queryAction().doAction(0)
     wait_for("the left colour part did not read Left:12 after pressing color 12", lambda: left.name == "Left:12")
     wait_for("no name change was announced for the left colour part",
-             lambda: any(t.startswith("object:property-change:accessible-name") and s == left for t, s in heard))
+             lambda: any(t.startswith("object:property-change:accessible-name") and s == left for t, s, _ in heard))
 
     canvas = only((n for n in descendants(buttons["color 12"].parent) if n.name == "Canvas"), "the canvas")
     box = canvas.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -114,10 +114,16 @@ def check_changes_are_announced(buttons, labels):
     if status.name != "12:6(0)":
         fail(f"the status text's name is {status.name!r}")
     wait_for("no change of the status text was announced",
-             lambda: any(t.startswith("object:text-changed") and s == status for t, s in heard))
+             lambda: any(t.startswith("object:text-changed") and s == status for t, s, _ in heard))
+    # One cell on: a screen reader speaks what the insertion carries, so it is the new text.
+    inserted = lambda: [d for t, s, d in heard if t.startswith("object:text-changed:insert") and s == status]
+    subprocess.run(["xdotool", "mousemove", str(box.x + 217), str(box.y + 100)], check=True)
+    wait_for(f"the status text reads {text()!r} over cell (13, 6)", lambda: text() == "13:6(0)")
+    wait_for(f"the insertions announced for the status text carried {inserted()!r}, not the new text 13:6(0)",
+             lambda: inserted() and inserted()[-1] == "13:6(0)")
     pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name", "object:text-changed")
     print("pressing color 12 made the left part read Left:12 and announced it; the status text read 12:6(0)"
-          " over cell (12, 6) and announced its change")
+          " over cell (12, 6), then 13:6(0) over cell (13, 6), and the insertion announced carried 13:6(0)")
 
 
 def check_menus_from_the_keyboard(app):
