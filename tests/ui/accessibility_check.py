@@ -141,6 +141,63 @@ def check_menus_from_the_keyboard(app):
     print("F10 opened File, Alt+D opened Draw, and Down, Down, Return there chose Pick Color")
 
 
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def pointer(*steps):
+    subprocess.run(["xdotool"] + [str(step) for step in steps], check=True)
+
+
+def check_pointer_faults(app, buttons, labels):
+    """Real clicks, as quick as a user's: a click on the next control soon after another is a
+    click, and a button that came up while a message box was open is not held afterwards."""
+    left, status = labels[0], labels[2]
+    text = lambda: status.queryText().getText(0, -1)
+    canvas = extents(only((n for n in descendants(app) if n.name == "Canvas"), "the canvas"))
+
+    # Fill refuses black on black: the box comes up while the right button is still held,
+    # and the right button comes up over it.
+    buttons["color 0"].queryAction().doAction(0)
+    wait_for("pressing color 0 did not make the left part read Left:0", lambda: left.name == "Left:0")
+    buttons["Flood Fill"].queryAction().doAction(0)
+    pointer("mousemove", canvas.x + 100, canvas.y + 100, "mousedown", 3, "click", 1)
+    box = wait_for("no Fill box came up", lambda: next(
+        (n for n in app if n is not None and n.name == "Fill" and n.getState().contains(pyatspi.STATE_SHOWING)), None))
+    pointer("mouseup", 3)
+    key("Return")
+    wait_for("Return did not close the Fill box", lambda: not box.getState().contains(pyatspi.STATE_SHOWING))
+    # Then a Pen drag in colour 14, begun right of the canvas, paints the cells it crosses.
+    buttons["Pen Tool"].queryAction().doAction(0)
+    buttons["color 14"].queryAction().doAction(0)
+    wait_for("pressing color 14 did not make the left part read Left:14", lambda: left.name == "Left:14")
+    # The toolkit merges movements that queue up: each one is awaited, as the user watches the
+    # status text follow.
+    y = canvas.y + 200
+    pointer("mousemove", canvas.x + 560, y, "mousedown", 1)
+    for x, cell in ((500, "31:12"), (470, "29:12"), (440, "27:12")):
+        pointer("mousemove", canvas.x + x, y)
+        wait_for(f"the status text reads {text()!r} during the drag, not {cell}", lambda: text().startswith(cell))
+    pointer("mouseup", 1, "mousemove", canvas.x + 441, y)
+    wait_for(f"after the refused fill, a Pen drag across the canvas left cell (27, 12) reading {text()!r}",
+             lambda: text() == "27:12(14)")
+
+    # A click on swatch 12's right edge, then at once on swatch 13 two pixels right.
+    twelve = extents(buttons["color 12"])
+    pointer("mousemove", twelve.x + twelve.width - 1, twelve.y + 8, "click", 1,
+            "mousemove", twelve.x + twelve.width + 1, twelve.y + 8, "click", 1)
+    wait_for(f"a quick click on color 13 after color 12 left the left part reading {left.name!r}",
+             lambda: left.name == "Left:13")
+    # The canvas's bottom row, then at once the swatch below it.
+    two = extents(buttons["color 2"])
+    pointer("mousemove", two.x + 8, canvas.y + canvas.height - 1, "click", 1,
+            "mousemove", two.x + 8, two.y + 1, "click", 1)
+    wait_for(f"a quick click on color 2 after the canvas's bottom row left the left part reading {left.name!r}",
+             lambda: left.name == "Left:2")
+    print("after a fill refused with the right button held, a Pen drag painted; quick clicks on color 12"
+          " then 13, and on the canvas's bottom row then color 2, chose 13 and 2")
+
+
 def main():
     pid = int(sys.argv[1])
     app = wait_for("the program did not appear on the accessibility bus", lambda: program(pid), seconds=30)
@@ -150,6 +207,7 @@ def main():
     buttons, labels = check_names_and_roles(app)
     check_changes_are_announced(buttons, labels)
     check_menus_from_the_keyboard(app)
+    check_pointer_faults(app, buttons, labels)
 
 
 main()
