@@ -229,13 +229,17 @@ void MainWindow::createStatusTip()
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress)
         return false;
     // The window gets each pointer event once, before any control does, wherever the pointer
     // is and whichever control holds it. An open menu has the pointer to itself.
     if (watched != static_cast<QObject*>(windowHandle()) || QApplication::activePopupWidget())
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress) {
+        canvas_->windowPressed(mouse->button(), mouse->buttons());
+        return false;
+    }
     if (type == QEvent::MouseMove)
         updateStatusTip(mouse->globalPosition());
     forwardDragToCanvas(*mouse);
