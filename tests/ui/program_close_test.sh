@@ -13,9 +13,7 @@ app_id=io.github.vantrel.vantrel
 work=$(mktemp -d)
 servers=() pid=""
 cleanup() {
-  local p
-  for p in $pid "${servers[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  stop_servers "${servers[@]}" $pid
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include "ui/desktop/surface_fit.h"
+#include "ui/desktop/x11_state_deletion.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void NormalStateKeeper::watch(QWindow& window)
 {
     watched_ = &window;
     window.installEventFilter(this);
+    readDeletedStatesAsNone(window);
     // Emitted as soon as anything in the program asks for a state, before the desktop answers.
     connect(&window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         if (kUnwantedStates.testFlag(state))
