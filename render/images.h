@@ -43,12 +43,13 @@ struct CanvasImage {
     ShownCanvas shown;
 };
 
-// A rectangle of canvas pixels.
+// A rectangle of canvas pixels. Its fields are left unset where it is declared without
+// values, so a region's unused rectangles cost nothing to make.
 struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    int x;
+    int y;
+    int width;
+    int height;
     friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
@@ -56,7 +57,7 @@ struct PixelRect {
 // cells, top row first and left to right. That is the banded form a window system takes as
 // is; a row holds at most 16 runs, so the list never overflows.
 struct CanvasRegion {
-    std::array<PixelRect, kCellsY * kCellsX / 2> rects{};
+    std::array<PixelRect, kCellsY * kCellsX / 2> rects;  // the first count are set
     int count = 0;
 };
 
