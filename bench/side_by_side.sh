@@ -6,7 +6,9 @@
 #
 # Usage: bench/side_by_side.sh BUILD_DIR [REPEATS]   (a Release build with the benchmarks)
 # Environment: MOVES (1000), PACE (0.0025), CALLGRIND=0 to skip the instruction counts,
-# SHOTS=FOLDER to keep a screenshot of each case after its stroke (to check the strokes).
+# SHOTS=FOLDER to keep a screenshot of each case after its stroke (to check the strokes),
+# NAMES to run only some of vantrel, bare and mtpaint (no ratios then), KEEP=FOLDER to keep
+# the callgrind files.
 #
 # Prints, per stroke (hover, pen, line) and program: CPU time of the program and of its X
 # server per move from /proc (all threads, nanosecond run times), the median over REPEATS;
@@ -31,7 +33,8 @@ work=$(mktemp -d)
 x_server=""
 program=""
 stop_all() {
-  [ -z "$program" ] || { kill "$program" 2>/dev/null || true; wait "$program" 2>/dev/null || true; }
+  # The program is map_watch's child, not the shell's: its end is waited for by its pid.
+  [ -z "$program" ] || { kill "$program" 2>/dev/null || true; timeout 120 tail --pid="$program" -f /dev/null || true; }
   [ -z "$x_server" ] || { kill "$x_server" 2>/dev/null || true; wait "$x_server" 2>/dev/null || true; }
   program=""
   x_server=""
@@ -175,25 +178,29 @@ count() {
   prepare "$name" "$stroke"
   wait_idle
   stroke_commands "$name" "$stroke" | tr '\n' ' ' >"$work/commands"
-  callgrind_control -i on "$program" >/dev/null
-  callgrind_control -i on "$server_pid" >/dev/null
+  callgrind_control -i on "$program" >/dev/null 2>&1
+  callgrind_control -i on "$server_pid" >/dev/null 2>&1
   # shellcheck disable=SC2046
   xdotool $(cat "$work/commands")
   wait_idle
-  callgrind_control -i off "$program" >/dev/null
-  callgrind_control -i off "$server_pid" >/dev/null
+  callgrind_control -i off "$program" >/dev/null 2>&1
+  callgrind_control -i off "$server_pid" >/dev/null 2>&1
   stop_all
   local p s
-  p=$(awk '/^(summary|totals):/ {print $2; exit}' "$work/program.out")
-  s=$(awk '/^(summary|totals):/ {print $2; exit}' "$work/server.out")
+  p=$(awk '/^totals:/ {print $2}' "$work/program.out")
+  s=$(awk '/^totals:/ {print $2}' "$work/server.out")
   echo "$((p / moves)) $((s / moves))" >"$work/ir-$name-$stroke"
+  if [ -n "${KEEP:-}" ]; then
+    mv "$work/program.out" "$KEEP/$name-$stroke.program.callgrind"
+    mv "$work/server.out" "$KEEP/$name-$stroke.server.callgrind"
+  fi
   rm -f "$work"/program.out* "$work"/server.out*
 }
 
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
 
-names=(vantrel bare mtpaint)
+read -r -a names <<<"${NAMES:-vantrel bare mtpaint}"
 strokes=(hover pen line)
 for ((r = 0; r < repeats; ++r)); do
   for stroke in "${strokes[@]}"; do
@@ -206,25 +213,27 @@ if [ "$callgrind" = 1 ]; then
   done
 fi
 
-echo "CPU per move, median of $repeats ($moves moves, $pace s apart), microseconds"
-printf '%-8s %-8s %9s %9s %9s\n' stroke program program server total
-for stroke in "${strokes[@]}"; do
-  for name in "${names[@]}"; do
-    p=$(column_median "$work/cpu-$name-$stroke" 1)
-    s=$(column_median "$work/cpu-$name-$stroke" 2)
-    printf '%-8s %-8s %9.1f %9.1f %9.1f\n' "$stroke" "$name" "$(bc -l <<<"$p / 1000")" \
-      "$(bc -l <<<"$s / 1000")" "$(bc -l <<<"($p + $s) / 1000")"
-    eval "cpu_${name}_${stroke}_p=$p cpu_${name}_${stroke}_t=$((p + s))"
+if ((repeats > 0)); then
+  echo "CPU per move, median of $repeats ($moves moves, $pace s apart), microseconds"
+  printf '%-8s %-8s %9s %9s %9s\n' stroke program program server total
+  for stroke in "${strokes[@]}"; do
+    for name in "${names[@]}"; do
+      p=$(column_median "$work/cpu-$name-$stroke" 1)
+      s=$(column_median "$work/cpu-$name-$stroke" 2)
+      printf '%-8s %-8s %9.1f %9.1f %9.1f\n' "$stroke" "$name" "$(bc -l <<<"$p / 1000")" \
+        "$(bc -l <<<"$s / 1000")" "$(bc -l <<<"($p + $s) / 1000")"
+      eval "cpu_${name}_${stroke}_p=$p cpu_${name}_${stroke}_t=$((p + s))"
+    done
   done
-done
-echo
-echo "Start-up to the first mapped window (median, ms) and resident memory after start-up (median, KiB)"
-for name in "${names[@]}"; do
-  up=$(median <"$work/startup-$name")
-  rss=$(median <"$work/rss-$name")
-  printf '%-8s %9s ms %9s KiB\n' "$name" "$up" "$rss"
-  eval "up_$name=$up rss_$name=$rss"
-done
+  echo
+  echo "Start-up to the first mapped window (median, ms) and resident memory after start-up (median, KiB)"
+  for name in "${names[@]}"; do
+    up=$(median <"$work/startup-$name")
+    rss=$(median <"$work/rss-$name")
+    printf '%-8s %9s ms %9s KiB\n' "$name" "$up" "$rss"
+    eval "up_$name=$up rss_$name=$rss"
+  done
+fi
 if [ "$callgrind" = 1 ]; then
   echo
   echo "Instructions per move (callgrind, the moves only), thousands"
@@ -238,6 +247,7 @@ if [ "$callgrind" = 1 ]; then
     done
   done
 fi
+[ "${#names[@]}" -eq 3 ] && ((repeats > 0)) || exit 0
 echo
 echo "Ratios (goal in brackets)"
 ratio() { bc -l <<<"scale=2; $1 / $2"; }

@@ -103,6 +103,9 @@ MainWindow::MainWindow()
     createMenus();
     createToolbar();
     createStatusBar();
+    // The toolkit looks for the control under the pointer from the top of the stack down;
+    // with the canvas on top, a move over it tests no swatch or button first.
+    canvas_->raise();
     editor_.start();
     createStatusTip();
 }
