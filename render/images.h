@@ -16,8 +16,10 @@ inline constexpr int kViewCellPixels = 16;                           // view pix
 
 // The last rendered view: 384 stored rows of 1536 bytes, bottom view row first, each pixel
 // blue, green, red; exactly the pixel array of a bottom-up 24-bit BMP.
+// Like the canvas below, it is not cleared where it is made: the first redraw draws every
+// pixel of both at once.
 struct ViewRaster {
-    std::array<std::uint8_t, kRasterBytes> pixels{};
+    std::array<std::uint8_t, kRasterBytes> pixels;
 };
 
 // One canvas pixel as the word 0xFFRRGGBB, top row first: the toolkit's native opaque 32-bit
@@ -39,7 +41,7 @@ struct ShownCanvas {
 
 // What the canvas shows: the raster plus grid and cursor outline.
 struct CanvasImage {
-    std::array<CanvasPixel, kCanvasPixels> pixels{};
+    std::array<CanvasPixel, kCanvasPixels> pixels;
     ShownCanvas shown;
 };
 

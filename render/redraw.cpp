@@ -46,7 +46,7 @@ void redrawEverything(const Picture& picture, ViewMode viewMode, bool gridVisibl
     // Band by band, so each cell row is composed while its raster rows are still in cache.
     for (int y = 0; y < kCellsY; ++y) {
         renderCellRows(picture, viewMode, y, y + 1, raster);
-        composeCellRows(raster, gridVisible, y, y + 1, canvas);
+        composeCellRows(raster, gridVisible, rowsAlikeIn(viewMode), y, y + 1, canvas);
     }
     drawCursorOutline(cursorCell, canvas);
     region.rects[region.count++] = {0, 0, kViewWidth, kViewHeight};
