@@ -132,10 +132,13 @@ void StatusTextTest::aNewTextRepaintsOnlyTheTextBoxes()
 {
     part()->setText(QStringLiteral("2:1(0)"));
     QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitFor([this] { return !window_->framePending(); }));
     PaintRects recorder;
     part()->installEventFilter(&recorder);
     part()->setText(QStringLiteral("3:1(0)"));
+    // Repaints wait for the display frame.
     QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitFor([this] { return !window_->framePending(); }));
     part()->removeEventFilter(&recorder);
     QCOMPARE(recorder.rects.size(), 1);
     const QRect painted = recorder.rects.front();

@@ -17,6 +17,7 @@
 #include "ui/desktop/application_icon.h"
 #include "ui/window/canvas_widget.h"
 #include "ui/window/colour_indicator.h"
+#include "ui/window/frame_pacer.h"
 #include "ui/desktop/frame_centring.h"
 #include "ui/window/icons.h"
 #include "ui/desktop/menu_keys.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow()
     setFixedSize(kClientWidth, kClientHeight);
     new FrameCentring(*this);
     new NormalStateKeeper(*this);
+    framePacer_ = new FramePacer(*this);
 
     createCanvas();
     createSwatches();
@@ -265,6 +267,17 @@ void MainWindow::updateStatusTip(QPointF globalPos)
     if (text && *text != statusBar()->toolTip())
         statusBar()->setToolTip(*text);
 }
+
+bool MainWindow::event(QEvent* event)
+{
+    // The toolkit asks the window to repaint what its controls marked; the pacer holds that
+    // to one showing per display frame.
+    if (event->type() == QEvent::UpdateRequest && framePacer_->holdsBack())
+        return true;
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::framePending() const { return framePacer_->pending(); }
 
 void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
 {
