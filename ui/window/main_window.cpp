@@ -89,7 +89,8 @@ MainWindow::MainWindow()
     QApplication::setStyle(new VantrelStyle);
     installAccessibleControls();
     setWindowTitle(QStringLiteral("Vantrel " VANTREL_VERSION));
-    setWindowIcon(applicationIcon());
+    // Every size of the icon follows once the first frame is shown.
+    setWindowIcon(firstFrameApplicationIcon());
     // Title bar, system menu, minimise and close boxes only, and a fixed size without resizing.
     // A desktop may still offer full screen or maximising of its own; the state keeper below
     // turns those states back.
@@ -234,6 +235,12 @@ void MainWindow::createStatusTip()
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Expose && !fullIconSet_ && watched == static_cast<QObject*>(windowHandle())) {
+        // Queued, so it comes after the expose has painted and shown the first frame.
+        fullIconSet_ = true;
+        QMetaObject::invokeMethod(this, [this] { setWindowIcon(applicationIcon()); }, Qt::QueuedConnection);
+        return false;
+    }
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;
     // The window gets each pointer event once, before any control does, wherever the pointer

@@ -80,4 +80,5 @@ private:
     ColourIndicator* rightIndicator_ = nullptr;
     StatusText* statusText_ = nullptr;
     FramePacer* framePacer_ = nullptr;
+    bool fullIconSet_ = false;
 };
