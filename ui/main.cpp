@@ -9,6 +9,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Without shared memory on X11 the toolkit sends each repaint's pixels with the request,
+    // where with it, a repaint over pixels still being sent waits a round trip to the server
+    // first: the status text and the cursor outline repaint the same few pixels all the time.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     // Once the window can open: a start without a display still says only that.
     std::fputs(ignoredArgumentsLine(argc, argv).c_str(), stderr);

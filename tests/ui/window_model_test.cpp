@@ -345,7 +345,10 @@ void Harness::applyTo(const Step& step)
 
 std::string Harness::compare() const
 {
+    // Repaints wait for the display frame.
     QCoreApplication::processEvents();
+    if (!QTest::qWaitFor([this] { return !window_->framePending(); }))
+        return "a repaint never reached the screen";
     // What the window system was given: the window's surface, which holds only what was
     // repainted, not a fresh rendering of the widgets.
     const QImage surface =

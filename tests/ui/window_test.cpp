@@ -114,6 +114,12 @@ private:
     // Through the window, where the toolkit pairs presses into double clicks.
     QPoint inWindow(const QWidget* widget, QPoint at) const { return widget->mapTo(window_.get(), at); }
     void clickWindow(QPoint at, Qt::MouseButton button) const;
+    // Waits for the window to show what it has drawn: repaints wait for the display frame.
+    void shown() const
+    {
+        QCoreApplication::processEvents();
+        QVERIFY(QTest::qWaitFor([this] { return !window_->framePending(); }));
+    }
 
     std::unique_ptr<MainWindow> window_;
 };
@@ -905,7 +911,7 @@ void WindowTest::menuKeysOpenTheirMenu()
 // The menu bar's title as the window's surface shows it.
 QImage WindowTest::menuTitleOnScreen(int index) const
 {
-    QCoreApplication::processEvents();
+    shown();
     QMenuBar* bar = window_->menuBar();
     const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
     const qreal ratio = window_->devicePixelRatio();
@@ -1030,7 +1036,7 @@ void WindowTest::swatchesPressLikeALeftClick()
 // what was repainted.
 QImage WindowTest::canvasOnScreen() const
 {
-    QCoreApplication::processEvents();
+    shown();
     // The whole window in device pixels, then the canvas cut from it.
     const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
     const qreal ratio = window_->devicePixelRatio();
@@ -1140,7 +1146,7 @@ void WindowTest::pointerMovesRepaintOnlyTheCanvasAndTheStatusText()
     qApp->installEventFilter(&recorder);
     for (const QPoint pos : {QPoint(310, 200), QPoint(330, 220), QPoint(100, 300)})
         moveOnCanvas(pos.x(), pos.y());
-    QCoreApplication::processEvents();
+    shown();
     qApp->removeEventFilter(&recorder);
     QCOMPARE(recorder.painted, (QSet<QString>{QStringLiteral("CanvasWidget"), QStringLiteral("StatusText")}));
 }
