@@ -12,6 +12,17 @@ namespace {
 
 constexpr const char* kBaseline = "baseline/memcpyRaster";
 
+// A run that was skipped or failed has no times to count. Google Benchmark 1.8 replaced the
+// flag error_occurred with the reason skipped (0 when the run was not skipped).
+template <typename Run>
+bool skipped(const Run& run)
+{
+    if constexpr (requires { run.skipped; })
+        return static_cast<int>(run.skipped) != 0;
+    else
+        return run.error_occurred;
+}
+
 // The usual console table, then each benchmark's median CPU time over its repetitions as a
 // ratio to the memcpy baseline measured in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -20,7 +31,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.run_type != Run::RT_Iteration || skipped(run))
                 continue;
             const std::string name = run.run_name.str();
             order_.emplace(run.family_index, name);

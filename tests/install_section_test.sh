@@ -17,19 +17,25 @@ test_list=$(awk '/^ *packages\+=\(/ { on = 1 } on { print; if (/\)/) on = 0 }' "
 [ -n "$build_list" ] || fail "no packages=(...) line in $setup"
 [ -n "$test_list" ] || fail "no packages+=(...) list in $setup"
 
-# README: the indented `sudo apt-get install` command lines.
-install_lines=$(sed -n 's/^    sudo apt-get install \([a-z0-9][a-z0-9 .+-]*\)$/\1/p' "$readme")
+# README: the indented `sudo apt-get install` command lines of its install section.
+section=$(sed -n '/^## Installing$/,/^## /p' "$readme")
+install_lines=$(sed -n 's/^    sudo apt-get install \([a-z0-9][a-z0-9 .+-]*\)$/\1/p' <<<"$section")
 readme_build=$(grep -m 1 'build-essential' <<<"$install_lines" | words || true)
-readme_package=$(grep -m 1 'dpkg-dev' <<<"$install_lines" | words || true)
 
 [ "$readme_build" = "$build_list" ] || fail "the README's build packages differ from setup's:
 $(diff <(echo "$build_list") <(echo "$readme_build") || true)"
-for p in dpkg-dev file lintian; do
-  grep -qx "$p" <<<"$readme_package" || fail "the README's package-build line lacks $p"
+# Building the package needs file (dpkg-dev comes with build-essential); checking it, lintian.
+for p in file lintian; do
+  grep -qx "$p" <<<"$(words <<<"$install_lines")" || fail "the README's install section never installs $p"
 done
 while read -r p; do
-  [ -z "$p" ] || grep -qx "$p" <<<"$test_list" || fail "the README asks for $p, which ./setup test does not install"
-done <<<"$readme_package"
+  [ -z "$p" ] || grep -qx "$p" <<<"$build_list"$'\n'"$test_list" \
+    || fail "the README asks for $p, which ./setup test does not install"
+done <<<"$(words <<<"$install_lines")"
+# A fresh root's package lists are empty: they are updated before the first install.
+first_command=$(grep -m 1 -E '^    sudo apt-get (update|install)' <<<"$section" || true)
+[ "$first_command" = "    sudo apt-get update" ] \
+  || fail "the README's install section installs before it updates the package lists: $first_command"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "the README's install section and setup name the same packages"

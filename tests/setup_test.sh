@@ -25,7 +25,15 @@ stub id 'echo "${FAKE_UID:-0}"'
 stub apt-get ''
 # A build leaves a program that says it started.
 stub cmake 'if [ "$1" = --build ]; then mkdir -p "$2/ui"; printf "#!/bin/sh\necho started\n" > "$2/ui/vantrel"; chmod +x "$2/ui/vantrel"; fi'
-stub ctest 'echo "100% tests passed, 0 tests failed out of 7"; exit "${CTEST_STATUS:-0}"'
+# A pass reports its tests; with SKIPS set, two of them skipped for one reason and one for
+# another, as ctest and GoogleTest report skips.
+stub ctest 'echo "100% tests passed, 0 tests failed out of 7"
+if [ -n "${SKIPS:-}" ]; then
+  mkdir -p "$2/Testing/Temporary"
+  printf "a.cpp:1: Skipped\nneeds root to mount\n\nb.cpp:2: Skipped\nneeds root to mount\nc.cpp:3: Skipped\nno ACLs here\n" > "$2/Testing/Temporary/LastTest.log"
+  printf "The following tests did not run:\n\t1 - a (Skipped)\n\t2 - b (Skipped)\n\t3 - c (Skipped)\n"
+fi
+exit "${CTEST_STATUS:-0}"'
 cp "$setup" "$work/project/setup"
 mkdir "$work/project/packaging"
 printf '#!%s\necho "check-package $*" >> "$STUB_LOG"\n' "$(command -v bash)" > "$work/project/packaging/check-package"
@@ -35,7 +43,7 @@ run_setup() {  # run_setup ARGS...: sets status, out, err, calls
   : > "$work/log"
   status=0
   env -i PATH="$stubs" STUB_LOG="$work/log" MISSING="${MISSING:-}" FAKE_UID="${FAKE_UID:-0}" \
-      CTEST_STATUS="${CTEST_STATUS:-0}" \
+      CTEST_STATUS="${CTEST_STATUS:-0}" SKIPS="${SKIPS:-}" \
       "$stubs/bash" "$work/project/setup" "$@" >"$work/out" 2>"$work/err" || status=$?
   out=$(cat "$work/out"); err=$(cat "$work/err"); calls=$(cat "$work/log")
 }
@@ -59,6 +67,9 @@ grep -q "libpng-dev" <<<"$err" && grep -q "cmake" <<<"$err" \
   || fail "a user without root or sudo is not told which packages are missing: $err"
 grep -q "root or sudo" <<<"$err" || fail "a user without root or sudo is not told why: $err"
 ! grep -q "^apt-get" <<<"$calls" || fail "apt-get ran for a user without root or sudo"
+# A minimal root has empty package lists: the hint updates them before it installs.
+grep -A1 -x '  apt-get update' <<<"$err" | grep -q '^  apt-get install .*libpng-dev' \
+  || fail "a user without root or sudo is not told to update the package lists first: $err"
 
 run_setup run
 expect_status 0 "setup run"
@@ -80,10 +91,18 @@ expect_call '^check-package build-package$' "setup test builds and checks the De
 grep -q "^== release" <<<"$out" || fail "the release pass is not labelled"
 grep -q "^== AddressSanitizer and UndefinedBehaviorSanitizer" <<<"$out" \
   || fail "the sanitizer pass is not labelled"
-expected_end="release: 100% tests passed, 0 tests failed out of 7
-AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7
+expected_end="release: 100% tests passed, 0 tests failed out of 7; none skipped
+AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7; none skipped
 Debian package: built, complete and lintian-clean"
 [ "$(tail -n 3 <<<"$out")" = "$expected_end" ] || fail "setup test does not end with a line per run:"$'\n'"$out"
+
+# ctest counts a skipped test as passed: each pass's line says how many were skipped, and why.
+SKIPS=1 run_setup test
+expect_status 0 "setup test with skipped tests"
+expected_end="release: 100% tests passed, 0 tests failed out of 7; 3 skipped (2 as \"needs root to mount\", 1 as \"no ACLs here\")
+AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7; 3 skipped (2 as \"needs root to mount\", 1 as \"no ACLs here\")
+Debian package: built, complete and lintian-clean"
+[ "$(tail -n 3 <<<"$out")" = "$expected_end" ] || fail "setup test does not say what each pass skipped:"$'\n'"$out"
 
 CTEST_STATUS=8 run_setup test
 [ "$status" -ne 0 ] || fail "setup test exited 0 although the tests failed"

@@ -47,7 +47,7 @@ protected:
 
     QTemporaryDir dir;
     Picture picture;
-    ViewRaster raster;
+    ViewRaster raster{};
     ScriptedHost host;
     FileCommands commands{picture, raster, host, dir.path()};
 };

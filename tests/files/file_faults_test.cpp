@@ -36,7 +36,7 @@ protected:
 
     QTemporaryDir dir;
     Picture picture;
-    ViewRaster raster;
+    ViewRaster raster{};
     ScriptedHost host;
     FileCommands commands{picture, raster, host, dir.path()};
     CallFaults faults;

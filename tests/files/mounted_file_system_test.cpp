@@ -281,7 +281,7 @@ TEST(FolderOfTheRightSize, IsAWrongSize)
     const Picture before = picture;
     EXPECT_EQ(readIndexFile(pictureFolder, picture), ReadResult::WrongSize);
     EXPECT_EQ(readAttributeFile(pictureFolder, picture), ReadResult::WrongSize);
-    ViewRaster raster;
+    ViewRaster raster{};
     ScriptedHost host;
     FileCommands commands(picture, raster, host, folder.path());
     host.answers.push_back({pictureFolder, 1});

@@ -80,7 +80,7 @@ TEST(RasterExport, BlendViewCellInEntry20)
 {
     Picture picture;
     setCell(picture, 0, 0, 20);
-    ViewRaster raster;
+    ViewRaster raster{};
     renderView(picture, ViewMode::Blend, raster);
     QTemporaryDir dir;
     ASSERT_EQ(exportBmp(dir.filePath("cell.bmp"), raster), SaveResult::Saved);

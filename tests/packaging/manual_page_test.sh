@@ -44,6 +44,11 @@ done <<'PATTERNS'
 other hard links
 symbolic link stays a link
 ^ Nothing is kept between runs
+named in one line on standard error and ignored
+^REPORTING BUGS$
+https://github\.com/vantrel/vantrel/issues
+^SEE ALSO$
+changelog\.gz
 PATTERNS
 
 [ "$failures" -eq 0 ] || exit 1

@@ -95,24 +95,46 @@ quit() {
   [ "$status" -eq 0 ] || fail "the program exited with status $status"
   ! grep -q Sanitizer "$work/stderr" || fail "a sanitizer reported a fault"
 }
-# The surface of the program's toplevel window, as WAYLAND_DEBUG names it: wl_surface@N.
+# The surface of the program's toplevel window, as WAYLAND_DEBUG names it: wl_surface@N, or
+# wl_surface#N from libwayland 1.23 on (which also puts the queue's name before the arrow).
 toplevel_surface() {
-  sed -n 's/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id xdg_surface@[0-9]*, \(wl_surface@[0-9]*\)).*/\1/p' \
+  sed -n 's/.*-> xdg_wm_base[@#][0-9]*\.get_xdg_surface(new id xdg_surface[@#][0-9]*, \(wl_surface[@#][0-9]*\)).*/\1/p' \
     "$work/stderr" | head -n 1
 }
 
-token=$(WAYLAND_DISPLAY="$socket" "$token_client" 2>"$work/token.log") \
-  || fail "the compositor gave no activation token: $(cat "$work/token.log")"
+# The token as sway's own launcher (its exec command, from sway 1.8 on) hands it to what it
+# starts: tied to the seat, which sway 1.10 requires before it focuses a window that shows.
+# Older sway gives none there; a client then asks for one, as a launcher program does.
+cat >"$compositor/hand-token" <<EOF
+#!/bin/sh
+printenv XDG_ACTIVATION_TOKEN >$compositor/runtime/token.part
+mv $compositor/runtime/token.part $compositor/runtime/token
+EOF
+chmod 755 "$compositor/hand-token"
+swaymsg -s "$ipc" exec "$compositor/hand-token" >"$work/exec.log" 2>&1 || fail "the compositor could not start a command: $(tr -s "\n " " " <"$work/exec.log")"
+for _ in $(seq 100); do [ -e "$compositor/runtime/token" ] && break; sleep 0.1; done
+token=$(cat "$compositor/runtime/token" 2>/dev/null || true)
+if [ -z "$token" ]; then
+  token=$(WAYLAND_DISPLAY="$socket" "$token_client" 2>"$work/token.log") \
+    || fail "the compositor gave no activation token: $(cat "$work/token.log")"
+fi
 launch "$token"
 request=""
 for _ in $(seq 100); do
-  request=$(grep -o -m 1 -- '-> xdg_activation_v1@[0-9]*\.activate(.*)' "$work/stderr" || true)
+  request=$(grep -o -m 1 -- '-> xdg_activation_v1[@#][0-9]*\.activate(.*)' "$work/stderr" || true)
   [ -z "$request" ] || break
   sleep 0.1
 done
 [ -n "$request" ] || fail "no activation request within 10 s of the window showing"
-expected="xdg_activation_v1@N.activate(\"$token\", $(toplevel_surface))"
-[ "$(sed 's/^-> //; s/@[0-9]*\./@N./' <<<"$request")" = "$expected" ] \
+# A compositor ignores activation of a window it has not shown: the request must follow the
+# first frame, the first buffer committed on the window's surface.
+surface=$(toplevel_surface)
+first_frame=$(grep -n -m 1 -F -- "-> $surface.attach(" "$work/stderr" | cut -d: -f1 || true)
+request_line=$(grep -n -m 1 -- '-> xdg_activation_v1[@#][0-9]*\.activate(' "$work/stderr" | cut -d: -f1)
+[ -n "$first_frame" ] && [ "$request_line" -gt "$first_frame" ] \
+  || fail "the activation request came before the window's first frame"
+expected="xdg_activation_v1#N.activate(\"$token\", $surface)"
+[ "$(sed 's/^-> //; s/[@#][0-9]*\./#N./' <<<"$request")" = "$expected" ] \
   || fail "the activation request was $request, not $expected"
 for _ in $(seq 50); do [ "$(window_focus)" = focused ] && break; sleep 0.1; done
 [ "$(window_focus)" = focused ] || fail "the compositor did not focus the window it was asked to activate"
@@ -122,7 +144,7 @@ echo "with a token: $request, and the compositor focused the window"
 launch ""
 # The window has shown; an activation request would follow it at once.
 sleep 0.5
-! grep -q -- '-> xdg_activation_v1@' "$work/stderr" \
-  || fail "started without a token, the program asked for activation: $(grep -m 1 -- '-> xdg_activation_v1@' "$work/stderr")"
+! grep -q -- '-> xdg_activation_v1[@#]' "$work/stderr" \
+  || fail "started without a token, the program asked for activation: $(grep -m 1 -- '-> xdg_activation_v1[@#]' "$work/stderr")"
 quit
 echo "without a token: no activation request"

@@ -181,20 +181,19 @@ void ApplicationTest::withoutADisplayOneLineAndStatusOne_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("display");  // DISPLAY, for an X server that is not there
-    QTest::addColumn<QStringList>("reported");  // what the toolkit said failed, in this order
+    // How each cause the line gives begins, in order: the cause once, not what the toolkit
+    // says follows from it ("Could not load the Qt platform plugin ... even though it was
+    // found", and Qt 6.5's hint that the X plugin needs libxcb-cursor0).
+    QTest::addColumn<QStringList>("reported");
     QTest::newRow("X11 without a display")
-        << QStringLiteral("xcb") << QString()
-        << QStringList{QStringLiteral("could not connect to display"),
-                       QStringLiteral("Could not load the Qt platform plugin \"xcb\"")};
+        << QStringLiteral("xcb") << QString() << QStringList{QStringLiteral("could not connect to display")};
     QTest::newRow("X11 display not running")
         << QStringLiteral("xcb") << QStringLiteral(":4093")
-        << QStringList{QStringLiteral("could not connect to display :4093"),
-                       QStringLiteral("Could not load the Qt platform plugin \"xcb\"")};
+        << QStringList{QStringLiteral("could not connect to display :4093")};
     // A working X display, but the platform asked for cannot start.
     QTest::newRow("Wayland without a compositor")
         << QStringLiteral("wayland") << QStringLiteral(":4093")
-        << QStringList{QStringLiteral("Failed to create wl_display"),
-                       QStringLiteral("Could not load the Qt platform plugin \"wayland\"")};
+        << QStringList{QStringLiteral("Failed to create wl_display")};
     QTest::newRow("no such platform plugin")
         << QStringLiteral("no-such-platform") << QStringLiteral(":4093")
         << QStringList{QStringLiteral("Could not find the Qt platform plugin \"no-such-platform\"")};
@@ -223,13 +222,12 @@ void ApplicationTest::withoutADisplayOneLineAndStatusOne()
     const QString error = QString::fromLocal8Bit(program.readAllStandardError());
     QCOMPARE(error.count(QLatin1Char('\n')), 1);
     QVERIFY(error.endsWith(QLatin1Char('\n')));
-    QVERIFY2(error.startsWith(QStringLiteral("vantrel: the window could not be opened: ")), qPrintable(error));
-    qsizetype from = 0;
-    for (const QString& report : reported) {
-        const qsizetype at = error.indexOf(report, from);
-        QVERIFY2(at >= 0, qPrintable(QStringLiteral("no \"%1\" in order in: %2").arg(report, error)));
-        from = at + report.size();
-    }
+    const QString lead = QStringLiteral("vantrel: the window could not be opened: ");
+    QVERIFY2(error.startsWith(lead), qPrintable(error));
+    const QStringList causes = error.mid(lead.size()).trimmed().split(QStringLiteral("; "));
+    QVERIFY2(causes.size() == reported.size(), qPrintable(error));
+    for (qsizetype i = 0; i < causes.size(); ++i)
+        QVERIFY2(causes[i].startsWith(reported[i]), qPrintable(QStringLiteral("not \"%1\" in: %2").arg(reported[i], error)));
     QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 

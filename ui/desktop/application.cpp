@@ -66,22 +66,30 @@ struct HeldMessage {
 std::mutex heldMutex;
 std::vector<HeldMessage> heldMessages;
 
+// The category of the toolkit's messages about finding and loading platform plugins.
+constexpr const char* kPluginLoadingCategory = "qt.qpa.plugin";
+
 // What the toolkit reported when it gave up, on one line. The platform plugin's own
-// complaints say what failed ("could not connect to display", a plugin that could not be
-// loaded or found); Qt's last word only says that none could start.
+// complaints say what failed ("could not connect to display"). The plugin loader's then
+// only follow from them: that the plugin "could not be loaded even though it was found",
+// and (Qt 6.5 on) that the X plugin needs libxcb-cursor0, installed or not. They are the
+// cause only when nothing else was said: a plugin that could not be found or loaded. Qt's
+// last word only says that none could start.
 QByteArray noWindowLine(const QString& fatalText)
 {
-    QStringList reports;
+    QStringList causes;
+    QStringList loaderReports;
     {
         const std::lock_guard lock(heldMutex);
         for (const HeldMessage& message : heldMessages) {
-            if (message.type != QtDebugMsg && !message.text.trimmed().isEmpty())
-                reports << message.text.simplified();
+            if (message.type == QtDebugMsg || message.text.trimmed().isEmpty())
+                continue;
+            (message.category == kPluginLoadingCategory ? loaderReports : causes) << message.text.simplified();
         }
     }
-    if (reports.isEmpty())
-        reports << fatalText.simplified();
-    return kNoWindowLead + reports.join(QStringLiteral("; ")).toLocal8Bit() + '\n';
+    const QStringList& reports = causes.isEmpty() ? loaderReports : causes;
+    const QString said = reports.isEmpty() ? fatalText.simplified() : reports.join(QStringLiteral("; "));
+    return kNoWindowLead + said.toLocal8Bit() + '\n';
 }
 
 // Messages are held back while the application is built: a start that fails must print its
