@@ -72,7 +72,9 @@ check_frames() { python3 "$checker" "$@" <"$work/program.log" >"$work/frames.txt
 case "$desktop" in
   weston)
     x_server=""
-    start_x_server "$work" -screen 0 1024x640x24 || { servers+=("$x_server"); fail "the X server did not start"; }
+    # weston's output takes the screen's top-left 1024 x 640; weston learns that the pointer
+    # is on it only when the pointer enters its X window from outside.
+    start_x_server "$work" -screen 0 1100x700x24 || { servers+=("$x_server"); fail "the X server did not start"; }
     servers+=("$x_server")
     start_weston "$work" --backend=x11-backend.so --use-pixman --width=1024 --height=640 || { started; fail "weston did not start"; }
     started
@@ -81,14 +83,17 @@ case "$desktop" in
     read -r xdg surface < <(toplevel)
     # locate: the window's top-left corner on the screen, from where the pointer enters it. The
     # middle of the 1024 x 640 screen is always on the 646 x 513 window, wherever weston put it.
+    # weston tells a window the pointer entered only where it comes back in at a new place.
+    located=0
     locate() {
-      local from enter
-      xdotool mousemove 2 630
+      local from enter x=$((512 + located % 2))
+      located=$((located + 1))
+      xdotool mousemove 1090 690
       from=$(lines)
-      xdotool mousemove 512 320
+      xdotool mousemove "$x" 320
       enter=$(wait_for "wl_pointer@[0-9]*\.enter\([0-9]+, $surface, " "$from") || fail "$1: the window does not follow the pointer"
       read -r left top < <(sed 's/.*enter([0-9]*, wl_surface@[0-9]*, \([0-9.]*\), \([0-9.]*\)).*/\1 \2/' <<<"$enter" \
-        | awk '{printf "%d %d\n", 512 - $1, 320 - $2}')
+        | awk -v x="$x" '{printf "%d %d\n", x - $1, 320 - $2}')
     }
     locate "at the start"
     for round in 1 2 3; do

@@ -26,6 +26,7 @@ protected:
 
 private:
     void watch(QWindow& window);
+    void programAskedForState();
     void stateReported(QWindow& window);
     void resized();
     void fitWaylandState(QWindow& window);
@@ -37,6 +38,9 @@ private:
     QWidget& window_;
     QWindow* watched_ = nullptr;
     bool holdingFrames_ = false;
+    Qt::WindowStates reported_;
+    bool programAsked_ = false;
+    bool keeperAsking_ = false;
     bool askedForFullScreen_ = false;
     bool askedForNormal_ = false;
     QTimer noAnswer_;
