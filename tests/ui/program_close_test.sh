@@ -36,7 +36,7 @@ launch() {
   shift
   env -u DISPLAY "$@" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" HOME="$work/home" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/program-runtime" \
-    "$program" 2>"$work/program.log" &
+    "$program" 2> >(wayland_log >"$work/program.log") &
   pid=$!
 }
 # ended WHAT: the program must end within 2 s of its window closing, with status 0.

@@ -38,7 +38,7 @@ mkdir -m 700 "$work/home" "$work/program-runtime"
 launch() {
   env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$1" WAYLAND_DEBUG=client HOME="$work/home" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/program-runtime" \
-    "$program" 2>"$work/program.log" &
+    "$program" 2> >(wayland_log >"$work/program.log") &
   pid=$!
 }
 running() { kill -0 "$pid" 2>/dev/null || fail "the program ended: $(grep -m 1 -i 'error' "$work/program.log" || true)"; }
@@ -121,11 +121,19 @@ case "$desktop" in
       || { started; fail "weston did not start"; }
     started
     launch "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
-    read -r xdg surface < <(wait_for 'get_xdg_surface' >/dev/null; toplevel)
+    wait_for 'get_xdg_surface' >/dev/null || fail "the window never showed"
+    read -r xdg surface < <(toplevel)
     # The kiosk keeps the window full screen: it ends with a frame of the whole screen.
     wait_for "set_window_geometry\(0, 0, 1024, 640\)" >/dev/null || fail "the window never took the screen's size"
     from=$(grep -n -m 1 -E "set_window_geometry\(0, 0, 1024, 640\)" "$work/program.log" | cut -d: -f1)
     wait_for "-> $surface\.commit\(\)" "$from" >/dev/null || fail "no frame at the screen's size"
+    # The window asks once for the normal state; the kiosk answers with full screen again, and
+    # the window commits its frame for that answer.
+    asked=$(wait_for "-> xdg_toplevel@[0-9]*\.unset_fullscreen\(\)" "$from") || fail "the window never asked for the normal state"
+    from=$(grep -n -F -m 1 -- "$asked" "$work/program.log" | cut -d: -f1)
+    answer=$(wait_for "-> $xdg\.ack_configure\(" "$from") || fail "the kiosk did not answer"
+    from=$(grep -n -F -m 1 -- "$answer" "$work/program.log" | cut -d: -f1)
+    wait_for "-> $surface\.commit\(\)" "$from" >/dev/null || fail "no frame for the kiosk's answer"
     # Idle, the program must not run: its processor time over 3 s, in clock ticks.
     ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
     before=$(ticks)

@@ -89,7 +89,7 @@ void NormalStateKeeper::stateReported(QWindow& window)
         return;
     }
     if (!(states & kUnwantedStates)) {
-        askedForNormal_ = false;
+        askedToLeave_ = {};
         askedForFullScreen_ = false;
         keepSurfaceFixed(window_);
         releaseFrames();
@@ -138,9 +138,12 @@ void NormalStateKeeper::sizeConfigured()
 
 void NormalStateKeeper::askForNormalOnce(QWindow& window)
 {
-    if (askedForNormal_)
+    // A compositor that answers with the same state again insists on it; one that answers
+    // with another state has left part of it.
+    const Qt::WindowStates states = window.windowStates() & kUnwantedStates;
+    if (states == askedToLeave_)
         return;
-    askedForNormal_ = true;
+    askedToLeave_ = states;
     // The compositor compares the request with the last state committed.
     window_.repaint();
     window.setWindowStates(Qt::WindowNoState);

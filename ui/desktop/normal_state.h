@@ -31,7 +31,7 @@ private:
     void resized();
     void fitWaylandState(QWindow& window);
     void sizeConfigured();
-    void askForNormalOnce(QWindow& window);
+    void askForNormalOnce(QWindow& window);  // once for each state
     void holdFrames();
     void releaseFrames();
 
@@ -42,6 +42,6 @@ private:
     bool programAsked_ = false;
     bool keeperAsking_ = false;
     bool askedForFullScreen_ = false;
-    bool askedForNormal_ = false;
+    Qt::WindowStates askedToLeave_;
     QTimer noAnswer_;
 };
