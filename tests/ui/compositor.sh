@@ -64,3 +64,8 @@ start_weston() {
   done
   return 1
 }
+
+# wayland_log: copies a client's WAYLAND_DEBUG lines with its objects named interface@id,
+# whichever Wayland library printed them: newer ones print interface#id, after the name of the
+# event queue.
+wayland_log() { sed -u -E 's/\{[^}]*\} *//; s/([a-z0-9_]+)#([0-9]+)/\1@\2/g'; }

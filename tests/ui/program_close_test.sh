@@ -36,7 +36,7 @@ launch() {
   shift
   env -u DISPLAY "$@" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" HOME="$work/home" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/program-runtime" \
-    "$program" 2>"$work/program.log" &
+    "$program" 2> >(wayland_log >"$work/program.log") &
   pid=$!
 }
 # ended WHAT: the program must end within 2 s of its window closing, with status 0.
@@ -63,7 +63,7 @@ done
 printf 'sway: 30 closes, each ended within %.2f s\n' "$longest"
 
 x_server=""
-start_x_server "$work" -screen 0 1024x640x24 || { servers+=("$x_server"); fail "the X server did not start"; }
+start_x_server "$work" -screen 0 1100x700x24 || { servers+=("$x_server"); fail "the X server did not start"; }
 servers+=("$x_server")
 start_weston "$work" --backend=x11-backend.so --use-pixman --width=1024 --height=640 \
   || { servers+=("$compositor_pid"); fail "weston did not start"; }

@@ -38,7 +38,7 @@ mkdir -m 700 "$work/home" "$work/program-runtime"
 launch() {
   env -u DISPLAY QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$1" WAYLAND_DEBUG=client HOME="$work/home" \
     XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/program-runtime" \
-    "$program" 2>"$work/program.log" &
+    "$program" 2> >(wayland_log >"$work/program.log") &
   pid=$!
 }
 running() { kill -0 "$pid" 2>/dev/null || fail "the program ended: $(grep -m 1 -i 'error' "$work/program.log" || true)"; }
@@ -72,7 +72,9 @@ check_frames() { python3 "$checker" "$@" <"$work/program.log" >"$work/frames.txt
 case "$desktop" in
   weston)
     x_server=""
-    start_x_server "$work" -screen 0 1024x640x24 || { servers+=("$x_server"); fail "the X server did not start"; }
+    # weston's output takes the screen's top-left 1024 x 640; weston learns that the pointer
+    # is on it only when the pointer enters its X window from outside.
+    start_x_server "$work" -screen 0 1100x700x24 || { servers+=("$x_server"); fail "the X server did not start"; }
     servers+=("$x_server")
     start_weston "$work" --backend=x11-backend.so --use-pixman --width=1024 --height=640 || { started; fail "weston did not start"; }
     started
@@ -81,14 +83,17 @@ case "$desktop" in
     read -r xdg surface < <(toplevel)
     # locate: the window's top-left corner on the screen, from where the pointer enters it. The
     # middle of the 1024 x 640 screen is always on the 646 x 513 window, wherever weston put it.
+    # weston tells a window the pointer entered only where it comes back in at a new place.
+    located=0
     locate() {
-      local from enter
-      xdotool mousemove 2 630
+      local from enter x=$((512 + located % 2))
+      located=$((located + 1))
+      xdotool mousemove 1090 690
       from=$(lines)
-      xdotool mousemove 512 320
+      xdotool mousemove "$x" 320
       enter=$(wait_for "wl_pointer@[0-9]*\.enter\([0-9]+, $surface, " "$from") || fail "$1: the window does not follow the pointer"
       read -r left top < <(sed 's/.*enter([0-9]*, wl_surface@[0-9]*, \([0-9.]*\), \([0-9.]*\)).*/\1 \2/' <<<"$enter" \
-        | awk '{printf "%d %d\n", 512 - $1, 320 - $2}')
+        | awk -v x="$x" '{printf "%d %d\n", x - $1, 320 - $2}')
     }
     locate "at the start"
     for round in 1 2 3; do
@@ -116,11 +121,15 @@ case "$desktop" in
       || { started; fail "weston did not start"; }
     started
     launch "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY"
-    read -r xdg surface < <(wait_for 'get_xdg_surface' >/dev/null; toplevel)
+    wait_for 'get_xdg_surface' >/dev/null || fail "the window never showed"
+    read -r xdg surface < <(toplevel)
     # The kiosk keeps the window full screen: it ends with a frame of the whole screen.
     wait_for "set_window_geometry\(0, 0, 1024, 640\)" >/dev/null || fail "the window never took the screen's size"
     from=$(grep -n -m 1 -E "set_window_geometry\(0, 0, 1024, 640\)" "$work/program.log" | cut -d: -f1)
     wait_for "-> $surface\.commit\(\)" "$from" >/dev/null || fail "no frame at the screen's size"
+    # The window asks once for the normal state, which the kiosk may answer with full screen
+    # again: one more frame, and then nothing.
+    wait_for "-> xdg_toplevel@[0-9]*\.unset_fullscreen\(\)" "$from" >/dev/null || fail "the window never asked for the normal state"
     # Idle, the program must not run: its processor time over 3 s, in clock ticks.
     ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
     before=$(ticks)
@@ -130,7 +139,8 @@ case "$desktop" in
     running
     requests=$(tail -n +"$((idle_from + 1))" "$work/program.log" | grep -c -- '-> ' || true)
     [ "$used" -le 10 ] || fail "the idle program used $used clock ticks in 3 s"
-    [ "$requests" -eq 0 ] || fail "the idle program sent $requests requests in 3 s"
+    # One answer drawn is an acknowledgement and a frame: a handful of requests, not a loop.
+    [ "$requests" -le 8 ] || fail "the idle program sent $requests requests in 3 s"
     check_frames --full-screen 1024x640
     echo "kiosk: full screen at 1024 x 640, then $used clock ticks and $requests requests in 3 s idle"
     ;;

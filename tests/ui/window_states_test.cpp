@@ -28,13 +28,30 @@ bool askWindowManager(const MainWindow& window, const QString& change)
     return wmctrl.waitForFinished(kSettleMs) && wmctrl.exitStatus() == QProcess::NormalExit && wmctrl.exitCode() == 0;
 }
 
-// The window manager's state list for the window, as xprop prints it.
-QByteArray windowManagerStates(const MainWindow& window)
+// A property the window manager keeps on the window, as xprop prints it.
+QByteArray windowManagerProperty(const MainWindow& window, const char* name)
 {
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("_NET_WM_STATE")});
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QString::fromLatin1(name)});
     xprop.waitForFinished(kSettleMs);
     return xprop.readAllStandardOutput();
+}
+
+// The window manager's state list for the window.
+QByteArray windowManagerStates(const MainWindow& window) { return windowManagerProperty(window, "_NET_WM_STATE"); }
+
+// The frame round the window as the window manager last told of it: the toolkit reads the
+// frame's extents once after each move or resize, which may come before the window manager
+// has put its frame back.
+QRect windowManagerFrame(const MainWindow& window)
+{
+    const QList<QByteArray> extents =
+        windowManagerProperty(window, "_NET_FRAME_EXTENTS").split('=').value(1).split(',');
+    if (extents.size() != 4)
+        return {};
+    const QRect client = window.geometry();
+    return client.adjusted(-extents[0].trimmed().toInt(), -extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
+                           extents[3].trimmed().toInt());
 }
 
 // Paints one whole frame onto the window's surface and gives the desktop time to check it:
@@ -107,12 +124,13 @@ void WindowStatesTest::statesAskedByTheProgram()
     QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), qPrintable(describe(window)), kSettleMs);
     paintAFrameAndWait(window);
     QCOMPARE(window.size(), QSize(640, 480));
-    // A window manager puts its frame back round the window after the state has gone.
-    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), frame.size(), kSettleMs);
-    // Only a window manager keeps the frame's place: Qt's offscreen platform puts a window
-    // back with its client area where the frame was.
+    // Only a window manager keeps the frame's place, and puts it back round the window after
+    // the state has gone: Qt's offscreen platform puts a window back with its client area where
+    // the frame was.
     if (onX11())
-        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), frame.topLeft(), kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerFrame(window), frame, kSettleMs);
+    else
+        QCOMPARE(window.frameGeometry().size(), frame.size());
     QVERIFY2(window.isVisible() && window.windowHandle()->isExposed(), qPrintable(describe(window)));
 }
 
@@ -144,7 +162,7 @@ void WindowStatesTest::statesAskedByTheWindowManager()
                                   qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(window))), kSettleMs);
         QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), windowManagerStates(window).constData(), kSettleMs);
         // Back where it was, with the window manager's frame round it.
-        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), frame, kSettleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(windowManagerFrame(window), frame, kSettleMs);
         QCOMPARE(window.size(), QSize(640, 480));
     }
 }

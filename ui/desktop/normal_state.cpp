@@ -34,11 +34,25 @@ void NormalStateKeeper::watch(QWindow& window)
     watched_ = &window;
     window.installEventFilter(this);
     readDeletedStatesAsNone(window);
-    // Emitted as soon as anything in the program asks for a state, before the desktop answers.
-    connect(&window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
-        if (kUnwantedStates.testFlag(state))
-            holdFrames();
+    // Emitted as soon as anything in the program asks for a state, before the desktop answers,
+    // and again for each state the desktop reports.
+    connect(&window, &QWindow::windowStateChanged, this, [this, &window](Qt::WindowState state) {
+        if (!kUnwantedStates.testFlag(state) || keeperAsking_ || window.windowStates() == reported_)
+            return;
+        holdFrames();
+        programAsked_ = true;
+        QMetaObject::invokeMethod(this, &NormalStateKeeper::programAskedForState, Qt::QueuedConnection);
     });
+}
+
+void NormalStateKeeper::programAskedForState()
+{
+    // A state the program asked for, such as the maximise button of the toolkit's own title
+    // bar: the compositor has not answered yet, so a change of the size limits is still
+    // checked against the normal state, and the answer can come at any size.
+    if (programAsked_ && onWayland())
+        letSurfaceTakeAnySize(window_);
+    programAsked_ = false;
 }
 
 bool NormalStateKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -47,8 +61,12 @@ bool NormalStateKeeper::eventFilter(QObject* watched, QEvent* event)
     // the states the desktop reports, before the widget hears of them.
     if (watched == &window_ && event->type() == QEvent::Show && !watched_ && window_.windowHandle())
         watch(*window_.windowHandle());
-    else if (watched == watched_ && event->type() == QEvent::WindowStateChange)
+    else if (watched == watched_ && event->type() == QEvent::WindowStateChange) {
+        // The signal for a reported state comes before this event or after it.
+        reported_ = watched_->windowStates();
+        programAsked_ = false;
         stateReported(*watched_);
+    }
     else if (watched == &window_ && event->type() == QEvent::Resize && onWayland())
         resized();
     return false;
@@ -71,7 +89,7 @@ void NormalStateKeeper::stateReported(QWindow& window)
         return;
     }
     if (!(states & kUnwantedStates)) {
-        askedForNormal_ = false;
+        askedToLeave_ = {};
         askedForFullScreen_ = false;
         keepSurfaceFixed(window_);
         releaseFrames();
@@ -80,7 +98,6 @@ void NormalStateKeeper::stateReported(QWindow& window)
     // The size the compositor configured reaches the window after its state: nothing may be
     // painted before both are in.
     holdFrames();
-    letSurfaceTakeAnySize(window_);
     QMetaObject::invokeMethod(this, [this, &window] { fitWaylandState(window); }, Qt::QueuedConnection);
 }
 
@@ -93,16 +110,21 @@ void NormalStateKeeper::fitWaylandState(QWindow& window)
         sizeConfigured();
         return;
     }
-    // The toolkit kept the fixed size against the configured one.
+    // The toolkit kept the fixed size against the configured one. Changing the size limits
+    // commits the surface, which a compositor checks against the state it configured.
     if (states.testFlag(Qt::WindowFullScreen)) {
-        // A compositor configures full screen at the size of the screen the window is on.
+        // A full-screen surface may be smaller than configured, and the configured size is
+        // that of the screen the window is on.
+        letSurfaceTakeAnySize(window_);
         window_.resize(window_.screen()->geometry().size());
     } else if (!askedForFullScreen_) {
-        // The size of a maximised window is the compositor's to know, and it answers no
-        // request for the normal state until a frame of that size is committed. Full screen
-        // is a request it answers with a new configure.
+        // A maximised one must have the size configured, which is the compositor's to know,
+        // and the compositor answers no request for the normal state until a frame of it is
+        // committed. Full screen is a request it answers with a new configure.
         askedForFullScreen_ = true;
+        keeperAsking_ = true;
         window.setWindowStates(Qt::WindowFullScreen);
+        keeperAsking_ = false;
     }
 }
 
@@ -116,9 +138,12 @@ void NormalStateKeeper::sizeConfigured()
 
 void NormalStateKeeper::askForNormalOnce(QWindow& window)
 {
-    if (askedForNormal_)
+    // A compositor that answers with the same state again insists on it; one that answers
+    // with another state has left part of it.
+    const Qt::WindowStates states = window.windowStates() & kUnwantedStates;
+    if (states == askedToLeave_)
         return;
-    askedForNormal_ = true;
+    askedToLeave_ = states;
     // The compositor compares the request with the last state committed.
     window_.repaint();
     window.setWindowStates(Qt::WindowNoState);

@@ -26,18 +26,22 @@ protected:
 
 private:
     void watch(QWindow& window);
+    void programAskedForState();
     void stateReported(QWindow& window);
     void resized();
     void fitWaylandState(QWindow& window);
     void sizeConfigured();
-    void askForNormalOnce(QWindow& window);
+    void askForNormalOnce(QWindow& window);  // once for each state
     void holdFrames();
     void releaseFrames();
 
     QWidget& window_;
     QWindow* watched_ = nullptr;
     bool holdingFrames_ = false;
+    Qt::WindowStates reported_;
+    bool programAsked_ = false;
+    bool keeperAsking_ = false;
     bool askedForFullScreen_ = false;
-    bool askedForNormal_ = false;
+    Qt::WindowStates askedToLeave_;
     QTimer noAnswer_;
 };
