@@ -120,6 +120,10 @@ void MainWindow::createCanvas()
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
     setCentralWidget(client_);
+    // The toolkit would merge the pointer moves that queue up while the program is busy, and
+    // a fast Pen stroke would lose the cells of the merged moves. Each move costs little, and
+    // the screen is updated once per frame however many come.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     canvas_ = new CanvasWidget(canvasImage_, client_);
     canvas_->move(kCanvasX, 0);
     connect(canvas_, &CanvasWidget::canvasEvent, this, [this](const CanvasEvent& event) { editor_.onCanvasEvent(event); });
