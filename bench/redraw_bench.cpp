@@ -59,6 +59,22 @@ void composeCanvasWithGrid(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kRasterBytes);
 }
 
+// A redraw of everything, as after a change of view or grid, or the first one at start-up:
+// the runs of alike rows are converted once and copied.
+void redrawWhole(benchmark::State& state, ViewMode viewMode)
+{
+    const auto picture = busyPicture();
+    auto raster = std::make_unique<ViewRaster>();
+    auto canvas = std::make_unique<CanvasImage>();
+    for (auto _ : state) {
+        canvas->shown.valid = false;
+        redraw(*picture, viewMode, true, {12, 7}, *raster, *canvas);
+        benchmark::DoNotOptimize(canvas->pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kRasterBytes);
+}
+
 // Renders on every redraw request, as the main window does.
 class RenderingListener : public EditorListener {
 public:
@@ -109,5 +125,7 @@ BENCHMARK(memcpyRaster)->Name("baseline/memcpyRaster");
 BENCHMARK_CAPTURE(renderViewBench, zx, ViewMode::Zx)->Name("renderView/Zx");
 BENCHMARK_CAPTURE(renderViewBench, blend, ViewMode::Blend)->Name("renderView/Blend");
 BENCHMARK(composeCanvasWithGrid)->Name("composeCanvas/grid");
+BENCHMARK_CAPTURE(redrawWhole, zx, ViewMode::Zx)->Name("redrawWhole/ZxGrid");
+BENCHMARK_CAPTURE(redrawWhole, blend, ViewMode::Blend)->Name("redrawWhole/BlendGrid");
 BENCHMARK_CAPTURE(lineToolPointerMove, zx, ViewMode::Zx)->Name("lineToolPointerMove/Zx");
 BENCHMARK_CAPTURE(lineToolPointerMove, blend, ViewMode::Blend)->Name("lineToolPointerMove/Blend");

@@ -79,6 +79,13 @@ struct LiveWindow {
     }
 };
 
+// How a case shows its moves: as they come, where the window shows what it drew once per
+// display frame, or each move shown on its own, as a move after a quiet frame is.
+enum class Showing { PerFrame, EveryMove };
+
+// Longer than a display frame at 60 Hz.
+constexpr int kQuietFrameMs = 20;
+
 // Delivers the move the way the window system does, then lets the window repaint.
 void movePointer(QWidget* canvas, QPoint pos, Qt::MouseButtons buttons)
 {
@@ -90,17 +97,35 @@ void movePointer(QWidget* canvas, QPoint pos, Qt::MouseButtons buttons)
     QApplication::sendPostedEvents();
 }
 
+// Waits, unmeasured, for what the last moves drew to be shown, and for a quiet frame after
+// it, so that the next move is shown at once.
+void waitUntilShown(QWidget* canvas)
+{
+    const auto* main = static_cast<const MainWindow*>(canvas->window());
+    (void)QTest::qWaitFor([main] { return !main->framePending(); });
+}
+
+void letQuietFramePass(benchmark::State& state, QWidget* canvas)
+{
+    state.PauseTiming();
+    waitUntilShown(canvas);
+    QTest::qWait(kQuietFrameMs);
+    state.ResumeTiming();
+}
+
 QPoint cellCentre(int x, int y) { return {x * kViewCellPixels + 8, y * kViewCellPixels + 8}; }
 
-void reportPaints(benchmark::State& state, const PaintCounter& counter, int before)
+void reportPaints(benchmark::State& state, const PaintCounter& counter, int before, Showing showing)
 {
-    if (counter.paints - before < int(state.iterations()))
-        state.SkipWithError("a move did not repaint the canvas");
+    const int painted = counter.paints - before;
+    if (showing == Showing::EveryMove ? painted < int(state.iterations()) : painted == 0)
+        state.SkipWithError("the moves did not repaint the canvas");
+    state.counters["paintsPerMove"] = double(painted) / double(state.iterations());
 }
 
 // The Line tool with an anchor in the Spectrum view with the grid: every move draws a new
 // preview, restores the cells of the last one and moves the cursor outline.
-void windowLineMove(benchmark::State& state)
+void windowLineMove(benchmark::State& state, Showing showing)
 {
     LiveWindow live;
     live.action("ZX")->trigger();
@@ -111,10 +136,13 @@ void windowLineMove(benchmark::State& state)
     const int before = live.counter.paints;
     int i = 0;
     for (auto _ : state) {
+        if (showing == Showing::EveryMove)
+            letQuietFramePass(state, live.canvas);
         movePointer(live.canvas, ends[i], Qt::NoButton);
         i ^= 1;
     }
-    reportPaints(state, live.counter, before);
+    waitUntilShown(live.canvas);
+    reportPaints(state, live.counter, before, showing);
 }
 
 // Presses the left button on the canvas and makes the entering move, which paints nothing.
@@ -125,7 +153,7 @@ void startPenDrag(QWidget* canvas)
 }
 
 // A Pen drag in the blend view, one cell further on every move, snaking over the picture.
-void windowPenDrag(benchmark::State& state)
+void windowPenDrag(benchmark::State& state, Showing showing)
 {
     LiveWindow live;
     SwatchButton* swatches[2] = {live.swatch(20), live.swatch(53)};
@@ -143,10 +171,13 @@ void windowPenDrag(benchmark::State& state)
         }
         const int y = n / kCellsX % kCellsY;
         const int x = y % 2 == 0 ? n % kCellsX : kCellsX - 1 - n % kCellsX;
+        if (showing == Showing::EveryMove)
+            letQuietFramePass(state, live.canvas);
         movePointer(live.canvas, cellCentre(x, y), Qt::LeftButton);
         ++n;
     }
-    reportPaints(state, live.counter, before);
+    waitUntilShown(live.canvas);
+    reportPaints(state, live.counter, before, showing);
     QTest::mouseRelease(live.canvas, Qt::LeftButton, {}, cellCentre(0, 0));
 }
 
@@ -159,5 +190,17 @@ BENCHMARK_CAPTURE(paintCanvas, argb32pm, QImage::Format_RGB32, QImage::Format_AR
 BENCHMARK_CAPTURE(paintCanvas, bgr888, QImage::Format_BGR888, QImage::Format_RGB32)->Name("paintCanvas/formerBGR888")
     ->MeasureProcessCPUTime();
 // Process CPU time: the toolkit hands some of its work to threads of its own.
-BENCHMARK(windowLineMove)->Name("windowMove/LineZxGrid")->MeasureProcessCPUTime();
-BENCHMARK(windowPenDrag)->Name("windowMove/PenDragBlend")->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(windowLineMove, shown, Showing::EveryMove)
+    ->Name("windowMove/LineZxGrid")
+    ->Iterations(300)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(windowPenDrag, shown, Showing::EveryMove)
+    ->Name("windowMove/PenDragBlend")
+    ->Iterations(300)
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(windowLineMove, perFrame, Showing::PerFrame)
+    ->Name("windowMove/LineZxGridShownPerFrame")
+    ->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(windowPenDrag, perFrame, Showing::PerFrame)
+    ->Name("windowMove/PenDragBlendShownPerFrame")
+    ->MeasureProcessCPUTime();

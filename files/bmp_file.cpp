@@ -26,7 +26,7 @@ Bytes bmpHeader()
     return header;
 }
 
-bool exportBmp(const QString& path, const ViewRaster& raster)
+SaveResult exportBmp(const QString& path, const ViewRaster& raster)
 {
     // The raster is already a BMP pixel array: it goes out in one write, uncopied.
     return saveFileAtomically(path, {bmpHeader(), raster.pixels});

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "files/byte_fields.h"
+#include "files/save_file.h"
 #include "render/images.h"
 
 // An uncompressed bottom-up 24-bit BMP of the view: file header, info header, then the
@@ -14,4 +15,4 @@ inline constexpr int kBmpFileBytes = kBmpHeaderBytes + kRasterBytes;            
 
 Bytes bmpHeader();
 
-bool exportBmp(const QString& path, const ViewRaster& raster);
+SaveResult exportBmp(const QString& path, const ViewRaster& raster);

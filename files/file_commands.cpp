@@ -52,7 +52,7 @@ ReadResult readPicture(OpenType type, const QString& path, Picture& picture)
     return ReadResult::CannotOpen;
 }
 
-bool writePicture(SaveType type, const QString& path, const Picture& picture, const ViewRaster& raster)
+SaveResult writePicture(SaveType type, const QString& path, const Picture& picture, const ViewRaster& raster)
 {
     switch (type) {
     case SaveType::Index:
@@ -68,7 +68,45 @@ bool writePicture(SaveType type, const QString& path, const Picture& picture, co
     case SaveType::Tape:
         return writeTapeFile(path, picture);
     }
-    return false;
+    return SaveResult::Failed;
+}
+
+// What the user is told when a save did not end as asked; empty for a save that did.
+QString saveFailureText(SaveResult result)
+{
+    switch (result) {
+    case SaveResult::Saved:
+        return {};
+    case SaveResult::Failed:
+        return QStringLiteral("cannot write");
+    case SaveResult::UnsafeInPlace:
+        return QStringLiteral("cannot write in place on a file system that needs new room for every "
+                              "overwrite, where a full disk could damage the file; it is unchanged:");
+    case SaveResult::LeftLonger:
+        return QStringLiteral("the picture was written, but the old file was longer and its end could not "
+                              "be cut off:");
+    }
+    return QStringLiteral("cannot write");
+}
+
+// The host shows that the program is busy for as long as this lives.
+class BusyWhile {
+public:
+    explicit BusyWhile(FileCommandHost& host) : host_(host) { host_.setBusy(true); }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
+    ~BusyWhile() { host_.setBusy(false); }
+
+private:
+    FileCommandHost& host_;
+};
+
+ReadResult readChecked(OpenType type, const QString& path, Picture& picture, FileCommandHost& host)
+{
+    const BusyWhile busy(host);
+    if (!hasNativeFileSize(path))
+        return ReadResult::WrongSize;
+    return readPicture(type, path, picture);
 }
 
 // A dialog that confirmed a type outside its list is taken as cancelled.
@@ -112,18 +150,14 @@ void FileCommands::openCommand()
     openTypeIndex_ = answer.selectedType;
 
     const QString& path = answer.path;
-    if (!hasNativeFileSize(path)) {
-        showWrongSize(host_);
-        return;
-    }
-    switch (readPicture(OpenType(openTypeIndex_), path, picture_)) {
+    switch (readChecked(OpenType(openTypeIndex_), path, picture_, host_)) {
     case ReadResult::Ok:
         host_.redrawAfterOpen();
         return;
     case ReadResult::CannotOpen:
         host_.showMessage(QStringLiteral("File open"), QStringLiteral("cannot read:") + kLineBreak + path);
         return;
-    case ReadResult::WrongSize:  // the file changed after its size was checked
+    case ReadResult::WrongSize:  // also when the file changed after its size was checked
         showWrongSize(host_);
         return;
     case ReadResult::BadIndex:
@@ -153,6 +187,11 @@ void FileCommands::saveCommand()
     saveTypeIndex_ = answer.selectedType;
 
     const QString path = ensureExtension(answer.path, QLatin1String(kSaveExtensions[saveTypeIndex_]));
-    if (!writePicture(SaveType(saveTypeIndex_), path, picture_, raster_))
-        host_.showMessage(QStringLiteral("File error"), QStringLiteral("cannot write") + kLineBreak + path);
+    SaveResult result = SaveResult::Failed;
+    {
+        const BusyWhile busy(host_);
+        result = writePicture(SaveType(saveTypeIndex_), path, picture_, raster_);
+    }
+    if (result != SaveResult::Saved)
+        host_.showMessage(QStringLiteral("File error"), saveFailureText(result) + kLineBreak + path);
 }

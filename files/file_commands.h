@@ -20,7 +20,9 @@ struct DialogAnswer {
     int selectedType = 0;
 };
 
-// What the Open and Save commands need from the window: dialogs, messages and a redraw.
+// What the Open and Save commands need from the window: dialogs, messages, a redraw, and a
+// sign that the program is busy while a file is read or written (on a slow disk that takes
+// seconds, and the commands wait for it).
 class FileCommandHost {
 public:
     virtual ~FileCommandHost() = default;
@@ -28,6 +30,7 @@ public:
     virtual DialogAnswer showSaveDialog(const DialogRequest& request) = 0;
     virtual void showMessage(const QString& title, const QString& text) = 0;
     virtual void redrawAfterOpen() = 0;
+    virtual void setBusy(bool busy) = 0;
 };
 
 // The descriptions of a type list, split at every "|", in order.

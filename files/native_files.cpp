@@ -76,17 +76,17 @@ void applyAttributeFile(NativeFileBytes bytes, Picture& picture)
     }
 }
 
-bool writeIndexFile(const QString& path, const Picture& picture)
+SaveResult writeIndexFile(const QString& path, const Picture& picture)
 {
     return saveFileAtomically(path, {indexFileBytes(picture)});
 }
 
-bool writeAttributeFile(const QString& path, const Picture& picture)
+SaveResult writeAttributeFile(const QString& path, const Picture& picture)
 {
     return saveFileAtomically(path, {attributeFileBytes(picture)});
 }
 
-bool writeScreenFile(const QString& path, const Picture& picture)
+SaveResult writeScreenFile(const QString& path, const Picture& picture)
 {
     return saveFileAtomically(path, {screenFileBytes(picture)});
 }

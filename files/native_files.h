@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "picture/picture.h"
+#include "files/save_file.h"
 
 // Headerless picture files: ".vtl" holds the 768 cells, ".atr" the 768 attribute bytes,
 // ".scr" the whole 6912-byte screen image. The file type chosen, not the content, says
@@ -27,9 +28,9 @@ bool applyIndexFile(NativeFileBytes bytes, Picture& picture);
 // entry of its byte, or keeps its index when no entry has that attribute.
 void applyAttributeFile(NativeFileBytes bytes, Picture& picture);
 
-bool writeIndexFile(const QString& path, const Picture& picture);
-bool writeAttributeFile(const QString& path, const Picture& picture);
-bool writeScreenFile(const QString& path, const Picture& picture);
+SaveResult writeIndexFile(const QString& path, const Picture& picture);
+SaveResult writeAttributeFile(const QString& path, const Picture& picture);
+SaveResult writeScreenFile(const QString& path, const Picture& picture);
 
 enum class ReadResult { Ok, CannotOpen, WrongSize, BadIndex };
 

@@ -79,10 +79,10 @@ std::optional<Bytes> pngBytes(const ViewRaster& raster)
     return bytes;
 }
 
-bool exportPng(const QString& path, const ViewRaster& raster)
+SaveResult exportPng(const QString& path, const ViewRaster& raster)
 {
     if (path.isEmpty())
-        return false;
+        return SaveResult::Failed;
     const std::optional<Bytes> bytes = pngBytes(raster);
-    return bytes && saveFileAtomically(path, {*bytes});
+    return bytes ? saveFileAtomically(path, {*bytes}) : SaveResult::Failed;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "files/byte_fields.h"
+#include "files/save_file.h"
 #include "render/images.h"
 
 // A 512 x 384 truecolour PNG of the view made by libpng: None filter on every row, zlib
@@ -12,4 +13,4 @@
 // the same raster always gives the same bytes. None when libpng fails.
 std::optional<Bytes> pngBytes(const ViewRaster& raster);
 
-bool exportPng(const QString& path, const ViewRaster& raster);
+SaveResult exportPng(const QString& path, const ViewRaster& raster);

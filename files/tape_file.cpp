@@ -158,7 +158,7 @@ Bytes tapeFileBytes(const Picture& picture)
     return tape;
 }
 
-bool writeTapeFile(const QString& path, const Picture& picture)
+SaveResult writeTapeFile(const QString& path, const Picture& picture)
 {
     return saveFileAtomically(path, {tapeFileBytes(picture)});
 }

@@ -46,11 +46,22 @@ void composeSpan(const ViewRaster& raster, bool gridVisible, int x, int width, i
 
 }  // namespace
 
-void composeCellRows(const ViewRaster& raster, bool gridVisible, int firstCellRow, int endCellRow,
+void composeCellRows(const ViewRaster& raster, bool gridVisible, int rowsAlike, int firstCellRow, int endCellRow,
                      CanvasImage& canvas)
 {
-    for (int y = firstCellRow * kViewCellPixels; y < endCellRow * kViewCellPixels; ++y)
-        composeSpan(raster, gridVisible, 0, kViewWidth, y, canvas);
+    for (int top = firstCellRow * kViewCellPixels; top < endCellRow * kViewCellPixels; top += rowsAlike) {
+        int composed = -1;
+        for (int y = top; y < top + rowsAlike; ++y) {
+            // A grid line is the one row of a run that differs from the others.
+            if (composed < 0 || (gridVisible && y % kViewCellPixels == 0)) {
+                composeSpan(raster, gridVisible, 0, kViewWidth, y, canvas);
+                if (!gridVisible || y % kViewCellPixels != 0)
+                    composed = y;
+                continue;
+            }
+            std::memcpy(canvasRow(canvas, y), canvasRow(canvas, composed), kViewWidth * sizeof(CanvasPixel));
+        }
+    }
 }
 
 void composeCell(const ViewRaster& raster, bool gridVisible, CellPos cell, CanvasImage& canvas)
@@ -80,7 +91,7 @@ void drawCursorOutline(CellPos cell, CanvasImage& canvas)
 
 void composeCanvas(const ViewRaster& raster, bool gridVisible, CellPos cursorCell, CanvasImage& canvas)
 {
-    composeCellRows(raster, gridVisible, 0, kCellsY, canvas);
+    composeCellRows(raster, gridVisible, 1, 0, kCellsY, canvas);
     drawCursorOutline(cursorCell, canvas);
     // Composed from a raster the canvas knows nothing of: the next redraw starts afresh.
     canvas.shown.valid = false;

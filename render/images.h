@@ -16,8 +16,10 @@ inline constexpr int kViewCellPixels = 16;                           // view pix
 
 // The last rendered view: 384 stored rows of 1536 bytes, bottom view row first, each pixel
 // blue, green, red; exactly the pixel array of a bottom-up 24-bit BMP.
+// Like the canvas below, it is not cleared where it is made: the first redraw draws every
+// pixel of both at once.
 struct ViewRaster {
-    std::array<std::uint8_t, kRasterBytes> pixels{};
+    std::array<std::uint8_t, kRasterBytes> pixels;
 };
 
 // One canvas pixel as the word 0xFFRRGGBB, top row first: the toolkit's native opaque 32-bit
@@ -39,16 +41,17 @@ struct ShownCanvas {
 
 // What the canvas shows: the raster plus grid and cursor outline.
 struct CanvasImage {
-    std::array<CanvasPixel, kCanvasPixels> pixels{};
+    std::array<CanvasPixel, kCanvasPixels> pixels;
     ShownCanvas shown;
 };
 
-// A rectangle of canvas pixels.
+// A rectangle of canvas pixels. Its fields are left unset where it is declared without
+// values, so a region's unused rectangles cost nothing to make.
 struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+    int x;
+    int y;
+    int width;
+    int height;
     friend constexpr bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
@@ -56,7 +59,7 @@ struct PixelRect {
 // cells, top row first and left to right. That is the banded form a window system takes as
 // is; a row holds at most 16 runs, so the list never overflows.
 struct CanvasRegion {
-    std::array<PixelRect, kCellsY * kCellsX / 2> rects{};
+    std::array<PixelRect, kCellsY * kCellsX / 2> rects;  // the first count are set
     int count = 0;
 };
 

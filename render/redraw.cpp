@@ -5,63 +5,94 @@
 
 namespace {
 
-using CellMask = std::array<bool, kCells>;
-
 bool mustRedrawEverything(const ShownCanvas& shown, ViewMode viewMode, bool gridVisible)
 {
     return !shown.valid || shown.viewMode != viewMode || shown.gridVisible != gridVisible;
 }
 
-void markInGrid(CellPos cell, CellMask& mask)
+// The blend view draws the cells, the Spectrum view the attribute bytes: a row whose bytes
+// all match what was shown looks as it did, which one comparison of 32 bytes tells.
+bool rowLooksTheSame(const Picture& picture, ViewMode viewMode, int y, const ShownCanvas& shown)
 {
-    if (isInGrid(cell.x, cell.y))
-        mask[cellNumber(cell.x, cell.y)] = true;
+    const int first = y * kCellsX;
+    return viewMode == ViewMode::Blend
+               ? std::memcmp(&picture.cells[first], &shown.cells[first], kCellsX * sizeof(PaletteIndex)) == 0
+               : std::memcmp(&attributeArea(picture)[first], &shown.attributes[first], kCellsX) == 0;
 }
 
-// The blend view draws the cells, the Spectrum view the attribute bytes; the cursor outline
-// leaves one cell and enters another.
-CellMask changedCells(const Picture& picture, ViewMode viewMode, CellPos cursorCell, const ShownCanvas& shown)
+bool cellLooksTheSame(const Picture& picture, ViewMode viewMode, int n, const ShownCanvas& shown)
 {
-    CellMask changed{};
+    return viewMode == ViewMode::Blend ? picture.cells[n] == shown.cells[n]
+                                       : attributeByte(picture, n) == shown.attributes[n];
+}
+
+void rememberRow(const Picture& picture, int y, ShownCanvas& shown)
+{
+    const int first = y * kCellsX;
+    std::memcpy(&shown.cells[first], &picture.cells[first], kCellsX * sizeof(PaletteIndex));
+    std::memcpy(&shown.attributes[first], &attributeArea(picture)[first], kCellsX);
+}
+
+void rememberAll(const Picture& picture, ShownCanvas& shown)
+{
+    shown.cells = picture.cells;
     const std::span<const Attribute, kCells> attributes = attributeArea(picture);
-    for (int n = 0; n < kCells; ++n)
-        changed[n] = viewMode == ViewMode::Blend ? picture.cells[n] != shown.cells[n]
-                                                 : attributes[n] != shown.attributes[n];
-    if (cursorCell != shown.cursorCell) {
-        markInGrid(shown.cursorCell, changed);
-        markInGrid(cursorCell, changed);
-    }
-    return changed;
+    std::memcpy(shown.attributes.data(), attributes.data(), kCells);
 }
 
-CanvasRegion regionOf(const CellMask& changed)
+void redrawEverything(const Picture& picture, ViewMode viewMode, bool gridVisible, CellPos cursorCell,
+                      ViewRaster& raster, CanvasImage& canvas, CanvasRegion& region)
 {
-    CanvasRegion region;
+    // Band by band, so each cell row is composed while its raster rows are still in cache.
     for (int y = 0; y < kCellsY; ++y) {
+        renderCellRows(picture, viewMode, y, y + 1, raster);
+        composeCellRows(raster, gridVisible, rowsAlikeIn(viewMode), y, y + 1, canvas);
+    }
+    drawCursorOutline(cursorCell, canvas);
+    region.rects[region.count++] = {0, 0, kViewWidth, kViewHeight};
+    rememberAll(picture, canvas.shown);
+}
+
+// Redraws the cells that look different and the old and new cursor cells, row by row; each
+// run of them in a row becomes one rectangle of the region.
+void redrawChanges(const Picture& picture, ViewMode viewMode, bool gridVisible, CellPos cursorCell,
+                   ViewRaster& raster, CanvasImage& canvas, CanvasRegion& region)
+{
+    ShownCanvas& shown = canvas.shown;
+    const bool cursorMoved = cursorCell != shown.cursorCell;
+    const auto isCursorCell = [&](int x, int y) {
+        return cursorMoved && ((x == cursorCell.x && y == cursorCell.y) ||
+                               (x == shown.cursorCell.x && y == shown.cursorCell.y));
+    };
+    bool cursorRecomposed = false;
+    for (int y = 0; y < kCellsY; ++y) {
+        const bool cursorRow = cursorMoved && (y == cursorCell.y || y == shown.cursorCell.y);
+        const bool sameRow = rowLooksTheSame(picture, viewMode, y, shown);
+        if (sameRow && !cursorRow)
+            continue;
         for (int x = 0; x < kCellsX;) {
-            if (!changed[cellNumber(x, y)]) {
+            const auto changed = [&](int cx) {
+                return (!sameRow && !cellLooksTheSame(picture, viewMode, cellNumber(cx, y), shown)) ||
+                       isCursorCell(cx, y);
+            };
+            if (!changed(x)) {
                 ++x;
                 continue;
             }
             const int first = x;
-            while (x < kCellsX && changed[cellNumber(x, y)])
-                ++x;
+            for (; x < kCellsX && changed(x); ++x) {
+                renderCell(picture, viewMode, {x, y}, raster);
+                composeCell(raster, gridVisible, {x, y}, canvas);
+                cursorRecomposed |= x == cursorCell.x && y == cursorCell.y;
+            }
             region.rects[region.count++] = {first * kViewCellPixels, y * kViewCellPixels,
                                             (x - first) * kViewCellPixels, kViewCellPixels};
         }
+        if (!sameRow)
+            rememberRow(picture, y, shown);
     }
-    return region;
-}
-
-void remember(const Picture& picture, ViewMode viewMode, bool gridVisible, CellPos cursorCell, ShownCanvas& shown)
-{
-    shown.valid = true;
-    shown.viewMode = viewMode;
-    shown.gridVisible = gridVisible;
-    shown.cursorCell = cursorCell;
-    shown.cells = picture.cells;
-    const std::span<const Attribute, kCells> attributes = attributeArea(picture);
-    std::memcpy(shown.attributes.data(), attributes.data(), kCells);
+    if (cursorRecomposed)
+        drawCursorOutline(cursorCell, canvas);
 }
 
 }  // namespace
@@ -70,27 +101,14 @@ CanvasRegion redraw(const Picture& picture, ViewMode viewMode, bool gridVisible,
                     ViewRaster& raster, CanvasImage& canvas)
 {
     CanvasRegion region;
-    if (mustRedrawEverything(canvas.shown, viewMode, gridVisible)) {
-        // Band by band, so each cell row is composed while its raster rows are still in cache.
-        for (int y = 0; y < kCellsY; ++y) {
-            renderCellRows(picture, viewMode, y, y + 1, raster);
-            composeCellRows(raster, gridVisible, y, y + 1, canvas);
-        }
-        drawCursorOutline(cursorCell, canvas);
-        region.rects[region.count++] = {0, 0, kViewWidth, kViewHeight};
-    } else {
-        const CellMask changed = changedCells(picture, viewMode, cursorCell, canvas.shown);
-        for (int n = 0; n < kCells; ++n) {
-            if (!changed[n])
-                continue;
-            const CellPos cell{n % kCellsX, n / kCellsX};
-            renderCell(picture, viewMode, cell, raster);
-            composeCell(raster, gridVisible, cell, canvas);
-        }
-        if (isInGrid(cursorCell.x, cursorCell.y) && changed[cellNumber(cursorCell.x, cursorCell.y)])
-            drawCursorOutline(cursorCell, canvas);
-        region = regionOf(changed);
-    }
-    remember(picture, viewMode, gridVisible, cursorCell, canvas.shown);
+    if (mustRedrawEverything(canvas.shown, viewMode, gridVisible))
+        redrawEverything(picture, viewMode, gridVisible, cursorCell, raster, canvas, region);
+    else
+        redrawChanges(picture, viewMode, gridVisible, cursorCell, raster, canvas, region);
+    ShownCanvas& shown = canvas.shown;
+    shown.valid = true;
+    shown.viewMode = viewMode;
+    shown.gridVisible = gridVisible;
+    shown.cursorCell = cursorCell;
     return region;
 }

@@ -4,16 +4,25 @@
 #include "ui/desktop/application.h"
 #include "ui/desktop/ignored_arguments.h"
 #include "ui/desktop/launch_feedback.h"
+#include "ui/desktop/program_end.h"
 #include "ui/window/main_window.h"
 
 int main(int argc, char* argv[])
 {
+    // Without shared memory on X11 the toolkit sends each repaint's pixels with the request,
+    // where with it, a repaint over pixels still being sent waits a round trip to the server
+    // first: the status text and the cursor outline repaint the same few pixels all the time.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     // Once the window can open: a start without a display still says only that.
     std::fputs(ignoredArgumentsLine(argc, argv).c_str(), stderr);
     // On the heap: the window holds the picture and two full-size images.
-    const auto window = std::make_unique<MainWindow>();
+    auto window = std::make_unique<MainWindow>();
     useActivationTokenOnFirstShow(*window);
     window->show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    window.reset();
+    endWithoutWaylandTeardown(status);
+    return status;
 }

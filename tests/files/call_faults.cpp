@@ -6,11 +6,14 @@
 #include <cstdarg>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/types.h>
 
 namespace {
 
 CallFaults* active = nullptr;
+constexpr char kOthersFile[] = "another's";
 int watchedFd = -1;
 
 template <typename Function>
@@ -56,6 +59,8 @@ int fsync(int fd)
 {
     using Sync = int (*)(int);
     static const Sync sync = next<Sync>("fsync");
+    if (active && active->duringSync)
+        active->duringSync();
     return active && active->syncError ? failWith(active->syncError) : sync(fd);
 }
 
@@ -66,11 +71,44 @@ int fdatasync(int fd)
     return active && active->syncError ? failWith(active->syncError) : sync(fd);
 }
 
-int rename(const char* from, const char* to)
+int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    using Rename = int (*)(const char*, const char*);
-    static const Rename rename = next<Rename>("rename");
-    return active && active->renameError ? failWith(active->renameError) : rename(from, to);
+    using Rename = int (*)(int, const char*, int, const char*);
+    static const Rename rename = next<Rename>("renameat");
+    return active && active->renameError ? failWith(active->renameError) : rename(fromFolder, from, toFolder, to);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    using Link = int (*)(int, const char*, int, const char*, int);
+    static const Link link = next<Link>("linkat");
+    if (active && active->takeFirstLinkName) {
+        active->takeFirstLinkName = false;
+        using OpenAt = int (*)(int, const char*, int, ...);
+        static const OpenAt openAt = next<OpenAt>("openat");
+        const int fd = openAt(toFolder, to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t written = ::write(fd, kOthersFile, sizeof kOthersFile - 1);
+            ::close(fd);
+        }
+    }
+    if (active && active->linkByDescriptorRefused && (flags & AT_EMPTY_PATH) != 0)
+        return failWith(ENOENT);
+    return active && active->linkError ? failWith(active->linkError) : link(fromFolder, from, toFolder, to, flags);
+}
+
+int ftruncate(int fd, off_t length)
+{
+    using Truncate = int (*)(int, off_t);
+    static const Truncate truncate = next<Truncate>("ftruncate");
+    return active && active->truncateError ? failWith(active->truncateError) : truncate(fd, length);
+}
+
+int ftruncate64(int fd, off64_t length)
+{
+    using Truncate = int (*)(int, off64_t);
+    static const Truncate truncate = next<Truncate>("ftruncate64");
+    return active && active->truncateError ? failWith(active->truncateError) : truncate(fd, length);
 }
 
 int open(const char* path, int flags, ...)
@@ -101,6 +139,12 @@ ssize_t read(int fd, void* buffer, size_t size)
     static const Read read = next<Read>("read");
     if (active && active->watchedReadError && fd >= 0 && fd == watchedFd)
         return failWith(active->watchedReadError);
-    return read(fd, buffer, size);
+    const ssize_t got = read(fd, buffer, size);
+    if (active && active->afterWatchedRead && fd >= 0 && fd == watchedFd) {
+        const std::function<void()> after = std::move(active->afterWatchedRead);
+        active->afterWatchedRead = nullptr;
+        after();
+    }
+    return got;
 }
 }

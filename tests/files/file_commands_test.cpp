@@ -47,7 +47,7 @@ protected:
 
     QTemporaryDir dir;
     Picture picture;
-    ViewRaster raster;
+    ViewRaster raster{};
     ScriptedHost host;
     FileCommands commands{picture, raster, host, dir.path()};
 };
@@ -289,6 +289,40 @@ TEST_F(FileCommandsTest, PathsLongerThan259CharactersWork)
     save(name, 0);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(readBytes(path(name + ".vtl")), Bytes(kCells, 18));
+}
+
+// The program shows it is busy from before a file is touched until it is done with it, and
+// not while its dialogs or messages wait for the user.
+TEST_F(FileCommandsTest, ShowsItIsBusyWhileAFileIsReadOrWritten)
+{
+    std::vector<bool> fileThere;
+    host.onBusy = [&](bool) { fileThere.push_back(QFileInfo::exists(path("pic.vtl"))); };
+    clearTo(picture, 12);
+    save("pic", 0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(fileThere, (std::vector<bool>{false, true}));
+
+    std::vector<int> firstCell;
+    host.onBusy = [&](bool) { firstCell.push_back(picture.cells[0]); };
+    host.busyChanges.clear();
+    clearTo(picture, 3);
+    open("pic.vtl", 0);
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(firstCell, (std::vector<int>{3, 12}));
+
+    // A refused save is reported once the busy time is over.
+    host.busyChanges.clear();
+    host.onBusy = [&](bool) { EXPECT_TRUE(host.messages.empty()); };
+    save("missing/pic", 0);
+    EXPECT_EQ(host.busyChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(host.messages.size(), 1u);
+
+    // Cancelled dialogs touch no file.
+    host.busyChanges.clear();
+    commands.openCommand();
+    commands.saveCommand();
+    EXPECT_TRUE(host.busyChanges.empty());
 }
 
 }  // namespace

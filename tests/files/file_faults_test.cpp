@@ -36,7 +36,7 @@ protected:
 
     QTemporaryDir dir;
     Picture picture;
-    ViewRaster raster;
+    ViewRaster raster{};
     ScriptedHost host;
     FileCommands commands{picture, raster, host, dir.path()};
     CallFaults faults;
@@ -73,6 +73,7 @@ TEST_F(FileFaultsTest, FailedSyncIsAFileErrorOnEitherWay)
 
 TEST_F(FileFaultsTest, FailedRenameIsAFileErrorAndLeavesNothingBehind)
 {
+    faults.linkError = EIO;
     faults.renameError = EIO;
     save("new");
     EXPECT_EQ(host.messages, cannotWrite("new.vtl"));
@@ -118,6 +119,92 @@ TEST_F(FileFaultsTest, FileChangedAfterItsSizeWasCheckedIsAWrongSize)
         };
         EXPECT_EQ(runInChild(refused), ChildResult::True);
     }
+}
+
+// A file that grows while it is read, after its size was checked and it was opened: the
+// read asks for a byte more than a picture holds, so the growth shows.
+TEST_F(FileFaultsTest, FileGrowingWhileItIsReadIsAWrongSize)
+{
+    writeBytes(path("pic.vtl"), Bytes(kCells, 1));
+    faults.watchedPath = QFile::encodeName(path("pic.vtl")).toStdString();
+    faults.afterWatchedRead = [&] {
+        QFile grown(path("pic.vtl"));
+        ASSERT_TRUE(grown.open(QIODevice::Append));
+        ASSERT_EQ(grown.write("\x01", 1), 1);
+    };
+    const Picture before = picture;
+    open("pic.vtl");
+    EXPECT_EQ(host.messages, (Messages{{"File size", "Wrong size!"}}));
+    EXPECT_EQ(picture.cells, before.cells);
+    EXPECT_EQ(host.redraws, 0);
+    EXPECT_EQ(readBytes(path("pic.vtl")).size(), std::size_t(kCells + 1));
+}
+
+// A program killed while its new file goes to the disk leaves no trace: the new file had no
+// name yet.
+TEST_F(FileFaultsTest, SaveKilledPartWayLeavesNothingBehind)
+{
+    writeBytes(path("pic.vtl"), kOldContent);
+    const auto killedWhileSyncing = [&] {
+        faults.duringSync = [] { ::raise(SIGKILL); };
+        save("pic");
+        return true;
+    };
+    EXPECT_EQ(runInChild(killedWhileSyncing), ChildResult::Crashed);
+    EXPECT_EQ(readBytes(path("pic.vtl")), kOldContent);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"pic.vtl"});
+}
+
+// Kernels before 6.10 let only a privileged caller link a file by its descriptor alone; every
+// other user's new file takes its name through /proc's link to the descriptor.
+TEST_F(FileFaultsTest, NewFileTakesItsNameWhereOnlyPrivilegeLinksByDescriptor)
+{
+    faults.linkByDescriptorRefused = true;
+    writeBytes(path("old.vtl"), kOldContent);
+    save("new");
+    save("old");
+    EXPECT_EQ(host.messages, Messages{});
+    const Bytes expected(indexFileBytes(picture).begin(), indexFileBytes(picture).end());
+    EXPECT_EQ(readBytes(path("new.vtl")), expected);
+    EXPECT_EQ(readBytes(path("old.vtl")), expected);
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"new.vtl", "old.vtl"}));
+}
+
+// Another made a file at the hidden name the save picked first for its new file: that file
+// stays as it was, and the save takes another name.
+TEST_F(FileFaultsTest, TemporaryNameTakenByAnotherIsPassedOver)
+{
+    writeBytes(path("pic.vtl"), kOldContent);
+    faults.takeFirstLinkName = true;
+    save("pic");
+    EXPECT_EQ(host.messages, Messages{});
+    EXPECT_EQ(readBytes(path("pic.vtl")), Bytes(indexFileBytes(picture).begin(), indexFileBytes(picture).end()));
+    const QStringList entries = entriesOf(dir.path());
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_TRUE(entries[0].startsWith(".vantrel-")) << entries[0].toStdString();
+    EXPECT_EQ(readBytes(path(entries[0])), (Bytes{'a', 'n', 'o', 't', 'h', 'e', 'r', '\'', 's'}));
+    EXPECT_EQ(entries[1], "pic.vtl");
+}
+
+// A file written in place whose end cannot be cut holds the whole new picture and then old
+// bytes; the message says exactly that, not that nothing was written.
+TEST_F(FileFaultsTest, CutThatFailsAfterAWholeWriteSaysSo)
+{
+    const Bytes longOld(1200, 0xEE);
+    writeBytes(path("pic.vtl"), longOld);
+    ASSERT_EQ(::link(QFile::encodeName(path("pic.vtl")).constData(), QFile::encodeName(path("other")).constData()),
+              0);
+    faults.truncateError = EIO;
+    save("pic");
+    faults.truncateError = 0;
+    EXPECT_EQ(host.messages,
+              (Messages{{"File error", "the picture was written, but the old file was longer and its end could not "
+                                       "be cut off:\r\n" +
+                                           path("pic.vtl")}}));
+    const Bytes written = readBytes(path("other"));
+    ASSERT_EQ(written.size(), 1200u);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + kCells),
+              Bytes(indexFileBytes(picture).begin(), indexFileBytes(picture).end()));
 }
 
 TEST_F(FileFaultsTest, ReadErrorIsCannotRead)

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <fcntl.h>
 #include <grp.h>
@@ -23,6 +24,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// Runs a program to its end, with a generous limit; true if it ended well.
+inline bool runProgram(const QString& program, const QStringList& arguments)
+{
+    constexpr int kLimitMs = 120000;
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(kLimitMs) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+// Writes out what the file system holding the folder has pending, and no other's; btrfs also
+// gives back freed room only then.
+inline void syncFileSystem(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
+}
+
 // What a name is, not what it leads to: a link shows as a link.
 inline struct stat statOf(const QString& path)
 {
@@ -31,9 +53,9 @@ inline struct stat statOf(const QString& path)
     return st;
 }
 
-// Sets or clears the immutable attribute of a file or folder; false where the file system or
-// the user's privilege does not allow it.
-inline bool setImmutable(const QString& path, bool on)
+// Sets or clears one of a file's or folder's attribute flags (FS_IMMUTABLE_FL,
+// FS_APPEND_FL); false where the file system or the user's privilege does not allow it.
+inline bool setFileFlag(const QString& path, int flag, bool on)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -41,12 +63,14 @@ inline bool setImmutable(const QString& path, bool on)
     int flags = 0;
     bool done = false;
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        flags = on ? flags | flag : flags & ~flag;
         done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     }
     ::close(fd);
     return done;
 }
+
+inline bool setImmutable(const QString& path, bool on) { return setFileFlag(path, FS_IMMUTABLE_FL, on); }
 
 // Mounts made from here on are this process's alone.
 inline bool enterPrivateMountNamespace()

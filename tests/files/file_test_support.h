@@ -49,7 +49,7 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 // Noise: swapped samples or reordered rows show, and a PNG of it needs many IDAT chunks.
 inline ViewRaster noiseRaster()
 {
-    ViewRaster raster;
+    ViewRaster raster{};
     std::uint32_t state = 12345;
     for (auto& byte : raster.pixels) {
         state = state * 1103515245u + 12345u;

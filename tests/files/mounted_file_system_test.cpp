@@ -4,7 +4,6 @@
 // folders live in their inode. Needs root to mount; the saves run as root and as another user.
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <sys/statvfs.h>
 
@@ -20,13 +19,6 @@ namespace {
 constexpr int kSaveBmpType = 3;
 constexpr uid_t kOtherUser = 12345;
 
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished() && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 // A file system image of the given size in KiB, made by mke2fs with the extra options.
 bool makeImage(const QString& image, int kib, const QStringList& options)
 {
@@ -34,7 +26,7 @@ bool makeImage(const QString& image, int kib, const QStringList& options)
     if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64(kib) * 1024))
         return false;
     file.close();
-    return run("mke2fs", QStringList{"-q", "-F"} + options + QStringList{image});
+    return runProgram("mke2fs", QStringList{"-q", "-F"} + options + QStringList{image});
 }
 
 enum class Counting { All, ForUsers };  // with or without the blocks kept back for root
@@ -185,6 +177,85 @@ const Medium kReservingMedia[] = {
 INSTANTIATE_TEST_SUITE_P(Media, ReservedRoomTest, ::testing::ValuesIn(kReservingMedia),
                          [](const ::testing::TestParamInfo<Medium>& info) { return std::string(info.param.name); });
 
+// A file system of its own on an image, mounted for the test's length, with an old BMP in
+// it to save over through the Save command.
+class OldFileOnImageTest : public ::testing::Test {
+protected:
+    // The image's size in KiB, its mke2fs options and its type.
+    void mountImage(int kib, const QStringList& options, const char* type)
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount a file system image";
+        const QString image = images.filePath("disk.img");
+        ASSERT_TRUE(makeImage(image, kib, options));
+        mount = std::make_unique<PrivateMount>(folder.path(), type, "", image);
+        if (!mount->holds())
+            GTEST_SKIP() << "cannot mount a file system image here";
+        old = folder.filePath("old.bmp");
+        writeBytes(old, kOldContent);
+    }
+
+    Messages saveOverOld()
+    {
+        Picture picture;
+        const ViewRaster raster = noiseRaster();
+        ScriptedHost host;
+        FileCommands commands(picture, raster, host, folder.path());
+        host.answers.push_back({old, kSaveBmpType});
+        commands.saveCommand();
+        return host.messages;
+    }
+
+    QTemporaryDir images;
+    QTemporaryDir folder;
+    std::unique_ptr<PrivateMount> mount;
+    QString old;
+};
+
+// ext4 really reserves room with fallocate, and keeps what a claim that runs out part-way got
+// (tmpfs gives it back by itself, ext2 reserves nothing). A refused in-place save must give it
+// back: the free room is what it was.
+TEST_F(OldFileOnImageTest, Ext4ClaimThatRunsOutIsGivenBack)
+{
+    constexpr std::uint64_t kFreeBlocks = 300;  // of the 577 and more the BMP needs
+    mountImage(4096, {"-t", "ext4", "-b", "1024", "-m", "0", "-O", "^has_journal"}, "ext4");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_EQ(::link(QFile::encodeName(old).constData(), QFile::encodeName(folder.filePath("copy")).constData()), 0);
+    fillUntilFree(folder.filePath("filler"), kFreeBlocks, 1024);
+    syncFileSystem(folder.path());
+    const std::uint64_t before = freeBlocks(folder.path());
+
+    EXPECT_EQ(saveOverOld(), (Messages{{"File error", "cannot write\r\n" + old}}));
+    syncFileSystem(folder.path());
+    EXPECT_EQ(readBytes(old), kOldContent);
+    EXPECT_EQ(freeBlocks(folder.path()), before);
+}
+
+// A file system out of inodes but with room to spare: the new file cannot be made, and that
+// fails the save like a full medium, leaving the old file as it was rather than writing it in
+// place.
+TEST_F(OldFileOnImageTest, OutOfInodesFailsTheSaveAndKeepsTheOldFile)
+{
+    mountImage(2048, {"-t", "ext2", "-b", "1024", "-N", "16", "-m", "0"}, "ext2");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const ino_t inode = statOf(old).st_ino;
+    for (int n = 0;; ++n) {
+        const int fd = ::open(QFile::encodeName(folder.filePath(QString::number(n))).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            ASSERT_EQ(errno, ENOSPC);
+            break;
+        }
+        ::close(fd);
+    }
+
+    EXPECT_EQ(saveOverOld(), (Messages{{"File error", "cannot write\r\n" + old}}));
+    EXPECT_EQ(readBytes(old), kOldContent);
+    EXPECT_EQ(statOf(old).st_ino, inode);
+}
+
 // ext4 keeps a small folder in its inode; with the inode's extra fields set to 160 bytes, such
 // a folder of five names shows 768 bytes.
 TEST(FolderOfTheRightSize, IsAWrongSize)
@@ -196,7 +267,7 @@ TEST(FolderOfTheRightSize, IsAWrongSize)
     const QString image = images.filePath("disk.img");
     ASSERT_TRUE(makeImage(image, 8192, {"-t", "ext4", "-O", "inline_data,^has_journal", "-I", "1024"}));
     for (const char* field : {"want_extra_isize", "min_extra_isize"})
-        ASSERT_TRUE(run("debugfs", {"-w", "-R", QStringLiteral("ssv %1 160").arg(field), image}));
+        ASSERT_TRUE(runProgram("debugfs", {"-w", "-R", QStringLiteral("ssv %1 160").arg(field), image}));
     const PrivateMount mount(folder.path(), "ext4", "", image);
     if (!mount.holds())
         GTEST_SKIP() << "cannot mount a file system image here";
@@ -210,7 +281,7 @@ TEST(FolderOfTheRightSize, IsAWrongSize)
     const Picture before = picture;
     EXPECT_EQ(readIndexFile(pictureFolder, picture), ReadResult::WrongSize);
     EXPECT_EQ(readAttributeFile(pictureFolder, picture), ReadResult::WrongSize);
-    ViewRaster raster;
+    ViewRaster raster{};
     ScriptedHost host;
     FileCommands commands(picture, raster, host, folder.path());
     host.answers.push_back({pictureFolder, 1});

@@ -27,9 +27,9 @@ Bytes chequerThenAttributes(std::uint8_t attribute)
 
 TEST_F(NativeFilesTest, NewPictureGivesZeroCellsZeroAttributesAndTheChequerScreen)
 {
-    ASSERT_TRUE(writeIndexFile(path("new.vtl"), picture));
-    ASSERT_TRUE(writeAttributeFile(path("new.atr"), picture));
-    ASSERT_TRUE(writeScreenFile(path("new.scr"), picture));
+    ASSERT_EQ(writeIndexFile(path("new.vtl"), picture), SaveResult::Saved);
+    ASSERT_EQ(writeAttributeFile(path("new.atr"), picture), SaveResult::Saved);
+    ASSERT_EQ(writeScreenFile(path("new.scr"), picture), SaveResult::Saved);
     EXPECT_EQ(readBytes(path("new.vtl")), Bytes(kCells, 0x00));
     EXPECT_EQ(readBytes(path("new.atr")), Bytes(kCells, 0x00));
     EXPECT_EQ(readBytes(path("new.scr")), chequerThenAttributes(0x00));
@@ -38,9 +38,9 @@ TEST_F(NativeFilesTest, NewPictureGivesZeroCellsZeroAttributesAndTheChequerScree
 TEST_F(NativeFilesTest, PictureInEntry11StoresIndexAndAttribute)
 {
     clearTo(picture, 11);
-    ASSERT_TRUE(writeIndexFile(path("white.vtl"), picture));
-    ASSERT_TRUE(writeAttributeFile(path("white.atr"), picture));
-    ASSERT_TRUE(writeScreenFile(path("white.scr"), picture));
+    ASSERT_EQ(writeIndexFile(path("white.vtl"), picture), SaveResult::Saved);
+    ASSERT_EQ(writeAttributeFile(path("white.atr"), picture), SaveResult::Saved);
+    ASSERT_EQ(writeScreenFile(path("white.scr"), picture), SaveResult::Saved);
     EXPECT_EQ(readBytes(path("white.vtl")), Bytes(kCells, 0x0B));
     EXPECT_EQ(readBytes(path("white.atr")), Bytes(kCells, 0x7F));
     EXPECT_EQ(readBytes(path("white.scr")), chequerThenAttributes(0x7F));
@@ -83,7 +83,7 @@ TEST_F(NativeFilesTest, IndexFileRoundTripsEveryEntry)
     ASSERT_EQ(readIndexFile(path("in.vtl"), picture), ReadResult::Ok);
     for (int n = 0; n < kCells; ++n)
         ASSERT_EQ(attributeByte(picture, n), attributeOf(bytes[n])) << n;
-    ASSERT_TRUE(writeIndexFile(path("out.vtl"), picture));
+    ASSERT_EQ(writeIndexFile(path("out.vtl"), picture), SaveResult::Saved);
     EXPECT_EQ(readBytes(path("out.vtl")), bytes);
     EXPECT_FALSE(picture.undoAvailable);
 }

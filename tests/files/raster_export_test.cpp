@@ -71,7 +71,7 @@ TEST(BmpFile, NewPictureIsTheHeaderThenBlackPixels)
         0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     };
     QTemporaryDir dir;
-    ASSERT_TRUE(exportBmp(dir.filePath("new.bmp"), ViewRaster()));
+    ASSERT_EQ(exportBmp(dir.filePath("new.bmp"), ViewRaster()), SaveResult::Saved);
     EXPECT_EQ(bmpHeader(), expectedHeader);
     EXPECT_EQ(readBytes(dir.filePath("new.bmp")), concat(expectedHeader, Bytes(kRasterBytes, 0x00)));
 }
@@ -80,11 +80,11 @@ TEST(RasterExport, BlendViewCellInEntry20)
 {
     Picture picture;
     setCell(picture, 0, 0, 20);
-    ViewRaster raster;
+    ViewRaster raster{};
     renderView(picture, ViewMode::Blend, raster);
     QTemporaryDir dir;
-    ASSERT_TRUE(exportBmp(dir.filePath("cell.bmp"), raster));
-    ASSERT_TRUE(exportPng(dir.filePath("cell.png"), raster));
+    ASSERT_EQ(exportBmp(dir.filePath("cell.bmp"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportPng(dir.filePath("cell.png"), raster), SaveResult::Saved);
 
     const Bytes bmp = readBytes(dir.filePath("cell.bmp"));
     ASSERT_EQ(bmp.size(), std::size_t(kBmpFileBytes));
@@ -133,14 +133,62 @@ TEST(PngFile, ChunksSettingsAndRowsFollowTheRaster)
     }
 }
 
+// Cells of 16 pixels in eight colours, a chequer of ink in each and a sprinkle of noise: long
+// matches at many distances, where each deflate level from 6 to 9 gives a stream of its own
+// (plain noise compresses the same at 8 and 9).
+ViewRaster cellPatternRaster()
+{
+    constexpr int kCellPixels = 16;
+    constexpr int kColours = 8;
+    ViewRaster raster;
+    std::uint32_t state = 12345;
+    for (int y = 0; y < kViewHeight; ++y) {
+        for (int x = 0; x < kViewWidth; ++x) {
+            state = state * 1103515245u + 12345u;
+            const int cellX = x / kCellPixels;
+            const int cellY = y / kCellPixels;
+            const int colour = (cellX * 7 + cellY * 13 + (cellX * cellY) % 5) % kColours;
+            const bool ink = (((x ^ y) & 1) != 0) != ((state >> 28) == 0);
+            const auto level = std::uint8_t(ink ? 0xFF : colour * 32);
+            std::uint8_t* pixel = &raster.pixels[y * kRasterRowBytes + x * 3];
+            pixel[0] = level;
+            pixel[1] = (colour & 1) != 0 ? 0xD7 : 0;
+            pixel[2] = std::uint8_t(level / 2);
+        }
+    }
+    return raster;
+}
+
+// Levels 7 to 9 share the zlib header; only the stream shows the level. The expected stream is
+// zlib's own at level 9 (window 32 KiB, memory level 8, default strategy) of the rows
+// decoded from the PNG, which the test above checks against the raster.
+TEST(PngFile, DeflateStreamIsLevelNines)
+{
+    const std::optional<Bytes> png = pngBytes(cellPatternRaster());
+    ASSERT_TRUE(png);
+    Bytes stream;
+    for (const Chunk& chunk : chunksOf(*png))
+        if (chunk.type == "IDAT")
+            stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
+    const Bytes rows = decodedRows(*png);
+    ASSERT_EQ(rows.size(), 590208u);
+
+    Bytes expected(compressBound(uLong(rows.size())));
+    uLongf size = uLongf(expected.size());
+    ASSERT_EQ(compress2(expected.data(), &size, rows.data(), uLong(rows.size()), 9), Z_OK);
+    expected.resize(size);
+    EXPECT_EQ(stream.size(), expected.size());
+    EXPECT_TRUE(stream == expected);
+}
+
 TEST(RasterExport, SameRasterGivesTheSameFiles)
 {
     const ViewRaster raster = noiseRaster();
     QTemporaryDir dir;
-    ASSERT_TRUE(exportBmp(dir.filePath("a.bmp"), raster));
-    ASSERT_TRUE(exportBmp(dir.filePath("b.bmp"), raster));
-    ASSERT_TRUE(exportPng(dir.filePath("a.png"), raster));
-    ASSERT_TRUE(exportPng(dir.filePath("b.png"), raster));
+    ASSERT_EQ(exportBmp(dir.filePath("a.bmp"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportBmp(dir.filePath("b.bmp"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportPng(dir.filePath("a.png"), raster), SaveResult::Saved);
+    ASSERT_EQ(exportPng(dir.filePath("b.png"), raster), SaveResult::Saved);
     EXPECT_EQ(readBytes(dir.filePath("a.bmp")), concat(bmpHeader(), Bytes(raster.pixels.begin(), raster.pixels.end())));
     EXPECT_EQ(readBytes(dir.filePath("a.bmp")), readBytes(dir.filePath("b.bmp")));
     EXPECT_EQ(readBytes(dir.filePath("a.png")), *pngBytes(raster));

@@ -30,18 +30,20 @@ void PrintTo(const Writer& writer, std::ostream* out) { *out << writer.name; }
 
 Bytes asBytes(std::span<const std::uint8_t> bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
+bool saved(SaveResult result) { return result == SaveResult::Saved; }
+
 const Writer kWriters[] = {
-    {"vtl", [](const QString& p, const Picture& pic, const ViewRaster&) { return writeIndexFile(p, pic); },
+    {"vtl", [](const QString& p, const Picture& pic, const ViewRaster&) { return saved(writeIndexFile(p, pic)); },
      [](const Picture& pic, const ViewRaster&) { return asBytes(indexFileBytes(pic)); }},
-    {"atr", [](const QString& p, const Picture& pic, const ViewRaster&) { return writeAttributeFile(p, pic); },
+    {"atr", [](const QString& p, const Picture& pic, const ViewRaster&) { return saved(writeAttributeFile(p, pic)); },
      [](const Picture& pic, const ViewRaster&) { return asBytes(attributeFileBytes(pic)); }},
-    {"scr", [](const QString& p, const Picture& pic, const ViewRaster&) { return writeScreenFile(p, pic); },
+    {"scr", [](const QString& p, const Picture& pic, const ViewRaster&) { return saved(writeScreenFile(p, pic)); },
      [](const Picture& pic, const ViewRaster&) { return asBytes(screenFileBytes(pic)); }},
-    {"tap", [](const QString& p, const Picture& pic, const ViewRaster&) { return writeTapeFile(p, pic); },
+    {"tap", [](const QString& p, const Picture& pic, const ViewRaster&) { return saved(writeTapeFile(p, pic)); },
      [](const Picture& pic, const ViewRaster&) { return tapeFileBytes(pic); }},
-    {"bmp", [](const QString& p, const Picture&, const ViewRaster& r) { return exportBmp(p, r); },
+    {"bmp", [](const QString& p, const Picture&, const ViewRaster& r) { return saved(exportBmp(p, r)); },
      [](const Picture&, const ViewRaster& r) { return concat(bmpHeader(), asBytes(r.pixels)); }},
-    {"png", [](const QString& p, const Picture&, const ViewRaster& r) { return exportPng(p, r); },
+    {"png", [](const QString& p, const Picture&, const ViewRaster& r) { return saved(exportPng(p, r)); },
      [](const Picture&, const ViewRaster& r) { return *pngBytes(r); }},
 };
 
@@ -72,6 +74,16 @@ TEST_P(SaveFileTest, ReplacesAnExistingFileWithExactlyTheEncodedBytes)
     ASSERT_TRUE(write(target()));
     EXPECT_EQ(readBytes(target()), GetParam().expected(picture, raster));
     EXPECT_EQ(entriesOf(dir.path()).size(), 1);
+}
+
+// A new file gets what any new file gets: 0666 less the umask.
+TEST_P(SaveFileTest, NewFileTakesTheModeTheUmaskLeaves)
+{
+    const mode_t saved = ::umask(022);
+    const bool written = write(target());
+    ::umask(saved);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(statOf(target()).st_mode & 07777, 0644u);
 }
 
 TEST_P(SaveFileTest, MissingFolderOrEmptyPathFailsAndCreatesNothing)

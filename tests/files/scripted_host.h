@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,12 +22,20 @@ public:
     }
     void showMessage(const QString& title, const QString& text) override { messages.emplace_back(title, text); }
     void redrawAfterOpen() override { ++redraws; }
+    void setBusy(bool busy) override
+    {
+        busyChanges.push_back(busy);
+        if (onBusy)
+            onBusy(busy);
+    }
 
     std::deque<DialogAnswer> answers;
     std::vector<DialogRequest> openRequests;
     std::vector<DialogRequest> saveRequests;
     std::vector<std::pair<QString, QString>> messages;
     int redraws = 0;
+    std::vector<bool> busyChanges;
+    std::function<void(bool busy)> onBusy;  // run at each change, to look at the files then
 
 private:
     DialogAnswer next()

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,36 @@ TEST_F(ViewTest, ZxViewShowsAttributeBytesBlendViewShowsCells)
     render(ViewMode::Blend);
     expectCellFlat(*raster, 5, 1, kBlack);
     expectCellFlat(*raster, 6, 1, kBlack);
+}
+
+// Flash (bit 7) is never shown: an attribute file of 768 bytes 0x87 shows white ink on black
+// paper, exactly as 0x07 does, in the view and on the canvas, whole or cell by cell.
+TEST_F(ViewTest, FlashBitDrawsAsIfClear)
+{
+    constexpr Rgb kWhite{192, 192, 192};
+    for (int n = 0; n < kCells; ++n)
+        setAttributeByte(*picture, n, 0x87);
+    render(ViewMode::Zx);
+    expectZxChequer(*raster, 0, 0, kWhite, kBlack);
+    expectZxChequer(*raster, 13, 7, kWhite, kBlack);
+    expectZxChequer(*raster, 31, 23, kWhite, kBlack);
+    auto canvas = std::make_unique<CanvasImage>();
+    redraw(*picture, ViewMode::Zx, false, {0, 0}, *raster, *canvas);
+    expectPixel(*canvas, 16 * 13 + 2, 16 * 7, kWhite);  // Spectrum pixel (105, 56): ink
+    const std::vector<std::uint8_t> flashing(raster->pixels.begin(), raster->pixels.end());
+
+    for (int n = 0; n < kCells; ++n)
+        setAttributeByte(*picture, n, 0x07);
+    auto plain = std::make_unique<ViewRaster>();
+    renderView(*picture, ViewMode::Zx, *plain);
+    EXPECT_TRUE(std::equal(flashing.begin(), flashing.end(), plain->pixels.begin()));
+
+    // One cell turned back to 0x87 after a redraw of 0x07: it still shows white on black.
+    redraw(*picture, ViewMode::Zx, false, {0, 0}, *raster, *canvas);
+    setAttributeByte(*picture, cellNumber(20, 11), 0x87);
+    redraw(*picture, ViewMode::Zx, false, {0, 0}, *raster, *canvas);
+    expectZxChequer(*raster, 20, 11, kWhite, kBlack);
+    expectPixel(*canvas, 16 * 20 + 2, 16 * 11, kWhite);
 }
 
 TEST_F(ViewTest, BlendViewFillsEveryCellWithItsBlendColour)

@@ -95,14 +95,14 @@ def check_names_and_roles(app):
 
 def check_changes_are_announced(buttons, labels):
     heard = []
-    listener = lambda event: heard.append((event.type, event.source))
+    listener = lambda event: heard.append((event.type, event.source, event.any_data))
     pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name", "object:text-changed")
     left, status = labels[0], labels[2]
 
     buttons["color 12"].queryAction().doAction(0)
     wait_for("the left colour part did not read Left:12 after pressing color 12", lambda: left.name == "Left:12")
     wait_for("no name change was announced for the left colour part",
-             lambda: any(t.startswith("object:property-change:accessible-name") and s == left for t, s in heard))
+             lambda: any(t.startswith("object:property-change:accessible-name") and s == left for t, s, _ in heard))
 
     canvas = only((n for n in descendants(buttons["color 12"].parent) if n.name == "Canvas"), "the canvas")
     box = canvas.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -114,10 +114,16 @@ def check_changes_are_announced(buttons, labels):
     if status.name != "12:6(0)":
         fail(f"the status text's name is {status.name!r}")
     wait_for("no change of the status text was announced",
-             lambda: any(t.startswith("object:text-changed") and s == status for t, s in heard))
+             lambda: any(t.startswith("object:text-changed") and s == status for t, s, _ in heard))
+    # One cell on: a screen reader speaks what the insertion carries, so it is the new text.
+    inserted = lambda: [d for t, s, d in heard if t.startswith("object:text-changed:insert") and s == status]
+    subprocess.run(["xdotool", "mousemove", str(box.x + 217), str(box.y + 100)], check=True)
+    wait_for(f"the status text reads {text()!r} over cell (13, 6)", lambda: text() == "13:6(0)")
+    wait_for(f"the insertions announced for the status text carried {inserted()!r}, not the new text 13:6(0)",
+             lambda: inserted() and inserted()[-1] == "13:6(0)")
     pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name", "object:text-changed")
     print("pressing color 12 made the left part read Left:12 and announced it; the status text read 12:6(0)"
-          " over cell (12, 6) and announced its change")
+          " over cell (12, 6), then 13:6(0) over cell (13, 6), and the insertion announced carried 13:6(0)")
 
 
 def check_menus_from_the_keyboard(app):
@@ -135,6 +141,63 @@ def check_menus_from_the_keyboard(app):
     print("F10 opened File, Alt+D opened Draw, and Down, Down, Return there chose Pick Color")
 
 
+def extents(node):
+    return node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+
+def pointer(*steps):
+    subprocess.run(["xdotool"] + [str(step) for step in steps], check=True)
+
+
+def check_pointer_faults(app, buttons, labels):
+    """Real clicks, as quick as a user's: a click on the next control soon after another is a
+    click, and a button that came up while a message box was open is not held afterwards."""
+    left, status = labels[0], labels[2]
+    text = lambda: status.queryText().getText(0, -1)
+    canvas = extents(only((n for n in descendants(app) if n.name == "Canvas"), "the canvas"))
+
+    # Fill refuses black on black: the box comes up while the right button is still held,
+    # and the right button comes up over it.
+    buttons["color 0"].queryAction().doAction(0)
+    wait_for("pressing color 0 did not make the left part read Left:0", lambda: left.name == "Left:0")
+    buttons["Flood Fill"].queryAction().doAction(0)
+    pointer("mousemove", canvas.x + 100, canvas.y + 100, "mousedown", 3, "click", 1)
+    box = wait_for("no Fill box came up", lambda: next(
+        (n for n in app if n is not None and n.name == "Fill" and n.getState().contains(pyatspi.STATE_SHOWING)), None))
+    pointer("mouseup", 3)
+    key("Return")
+    wait_for("Return did not close the Fill box", lambda: not box.getState().contains(pyatspi.STATE_SHOWING))
+    # Then a Pen drag in colour 14, begun right of the canvas, paints the cells it crosses.
+    buttons["Pen Tool"].queryAction().doAction(0)
+    buttons["color 14"].queryAction().doAction(0)
+    wait_for("pressing color 14 did not make the left part read Left:14", lambda: left.name == "Left:14")
+    # The toolkit merges movements that queue up: each one is awaited, as the user watches the
+    # status text follow.
+    y = canvas.y + 200
+    pointer("mousemove", canvas.x + 560, y, "mousedown", 1)
+    for x, cell in ((500, "31:12"), (470, "29:12"), (440, "27:12")):
+        pointer("mousemove", canvas.x + x, y)
+        wait_for(f"the status text reads {text()!r} during the drag, not {cell}", lambda: text().startswith(cell))
+    pointer("mouseup", 1, "mousemove", canvas.x + 441, y)
+    wait_for(f"after the refused fill, a Pen drag across the canvas left cell (27, 12) reading {text()!r}",
+             lambda: text() == "27:12(14)")
+
+    # A click on swatch 12's right edge, then at once on swatch 13 two pixels right.
+    twelve = extents(buttons["color 12"])
+    pointer("mousemove", twelve.x + twelve.width - 1, twelve.y + 8, "click", 1,
+            "mousemove", twelve.x + twelve.width + 1, twelve.y + 8, "click", 1)
+    wait_for(f"a quick click on color 13 after color 12 left the left part reading {left.name!r}",
+             lambda: left.name == "Left:13")
+    # The canvas's bottom row, then at once the swatch below it.
+    two = extents(buttons["color 2"])
+    pointer("mousemove", two.x + 8, canvas.y + canvas.height - 1, "click", 1,
+            "mousemove", two.x + 8, two.y + 1, "click", 1)
+    wait_for(f"a quick click on color 2 after the canvas's bottom row left the left part reading {left.name!r}",
+             lambda: left.name == "Left:2")
+    print("after a fill refused with the right button held, a Pen drag painted; quick clicks on color 12"
+          " then 13, and on the canvas's bottom row then color 2, chose 13 and 2")
+
+
 def main():
     pid = int(sys.argv[1])
     app = wait_for("the program did not appear on the accessibility bus", lambda: program(pid), seconds=30)
@@ -144,6 +207,7 @@ def main():
     buttons, labels = check_names_and_roles(app)
     check_changes_are_announced(buttons, labels)
     check_menus_from_the_keyboard(app)
+    check_pointer_faults(app, buttons, labels)
 
 
 main()

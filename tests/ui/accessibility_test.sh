@@ -32,17 +32,24 @@ program=$1
 checker=$2
 work=$(mktemp -d)
 x_server=""
+window_manager=""
 cleanup() {
+  [ -z "$window_manager" ] || kill "$window_manager" 2>/dev/null || true
   [ -z "$x_server" ] || kill "$x_server" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_x_server "$work" || { echo "FAIL: the X server did not start" >&2; exit 1; }
+# A window manager, as on a desktop: it gives the message box the keyboard.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+window_manager=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "FAIL: the window manager did not start" >&2; exit 1; }
 
 # The program's own leak suppressions must be enough: none come from the test run.
 unset LSAN_OPTIONS
 mkdir -m 700 "$work/home" "$work/runtime"
 # The buses' start-up complaints (no fd limit to raise as an unprivileged user) are noise.
 dbus-run-session -- "$0" --on-session-bus "$program" "$checker" "$work" 2> >(grep -v -e '^dbus-daemon\[' -e '^SpiRegistry daemon is running' >&2)
-echo "every control has a name and a role over AT-SPI, changes are announced, and the menus open from the keyboard"
+echo "every control has a name and a role over AT-SPI, changes are announced, the menus open from the keyboard, and quick clicks and a refused fill leave the pointer as it should be"

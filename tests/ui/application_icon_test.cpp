@@ -11,11 +11,15 @@ private slots:
     void drawnSizesAreTheDesign();
 };
 
+// One size until the first frame is shown, so the window shows without waiting for the rest.
 void ApplicationIconTest::windowOffersEachSizeDrawn()
 {
     MainWindow window;
+    QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{32, 32}}));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QList<QSize> expected = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};
-    QCOMPARE(window.windowIcon().availableSizes(), expected);
+    QTRY_COMPARE(window.windowIcon().availableSizes(), expected);
 }
 
 // Spot checks from the 32 x 32 drawing, in that drawing's pixels: the black outline's corner,
@@ -24,6 +28,9 @@ void ApplicationIconTest::windowOffersEachSizeDrawn()
 void ApplicationIconTest::drawnSizesAreTheDesign()
 {
     MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(window.windowIcon().availableSizes().size(), 6);
     struct Spot {
         int x, y;
         QRgb colour;

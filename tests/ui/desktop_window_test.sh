@@ -2,8 +2,9 @@
 # Runs a window test on a real desktop that this script starts and stops itself:
 #   wayland  a Wayland compositor (weston, headless) on a private socket, Qt's wayland platform
 #   openbox  an X server (Xvfb) with the Openbox window manager, Qt's xcb platform
+#   fluxbox, xfwm4, icewm  the same X server with that window manager
 # Usage: desktop_window_test.sh DESKTOP TEST [TEST ARGUMENTS...]
-# On openbox, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen, and
+# On an X server, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen, and
 # XFT_DPI, when set, gives it that DPI as desktops do (the Xft.dpi resource).
 set -euo pipefail
 source "$(dirname "$0")/x_server.sh"
@@ -12,9 +13,7 @@ shift
 work=$(mktemp -d)
 servers=()
 cleanup() {
-  local pid
-  for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${servers[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_servers "${servers[@]}"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,14 +28,14 @@ case "$desktop" in
     socket=vantrel-test
     weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
     servers+=($!)
-    for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+    for _ in $(seq 300); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
     [ -S "$XDG_RUNTIME_DIR/$socket" ] || fail "the compositor did not start"
     export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
     # The graphics driver Qt's Wayland platform loads keeps no frame pointers: under the
     # sanitizer, only full stacks tell its blocks from the program's.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     ;;
-  openbox)
+  openbox|fluxbox|xfwm4|icewm)
     # -noreset keeps the resources set below when their client disconnects.
     x_server=""
     start_x_server "$work" -noreset -screen 0 "${SCREEN_SIZE:-1024x768}x24" || started=no
@@ -46,13 +45,25 @@ case "$desktop" in
     if [ -n "${XFT_DPI:-}" ]; then
       echo "Xft.dpi: $XFT_DPI" | xrdb -nocpp -merge - || fail "xrdb could not set Xft.dpi"
     fi
-    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    case "$desktop" in
+      openbox) window_manager=(openbox --sm-disable) ;;
+      fluxbox) window_manager=(fluxbox) ;;
+      # xfwm4 reads its settings from the settings daemon it starts over the session bus: a bus
+      # of its own, whose end ends the daemon too.
+      xfwm4)
+        dbus-daemon --session --nofork --nopidfile --address="unix:path=$work/wm-bus" >"$work/wm-bus.log" 2>&1 &
+        servers+=($!)
+        for _ in $(seq 300); do [ -S "$work/wm-bus" ] && break; sleep 0.1; done
+        window_manager=(env DBUS_SESSION_BUS_ADDRESS="unix:path=$work/wm-bus" NO_AT_BRIDGE=1 xfwm4 --compositor=off) ;;
+      icewm) window_manager=(icewm) ;;
+    esac
+    "${window_manager[@]}" >"$work/$desktop.log" 2>&1 &
     servers+=($!)
     # The window manager is up once it has claimed the screen's supporting-WM window.
-    for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
     ;;
-  *) echo "usage: desktop_window_test.sh wayland|openbox TEST [ARGUMENTS...]" >&2; exit 2 ;;
+  *) echo "usage: desktop_window_test.sh wayland|openbox|fluxbox|xfwm4|icewm TEST [ARGUMENTS...]" >&2; exit 2 ;;
 esac
 
 status=0

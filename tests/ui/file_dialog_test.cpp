@@ -17,6 +17,9 @@
 #include <QWindow>
 #include <QtTest>
 #include <memory>
+#include <optional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "ui/window/canvas_widget.h"
 #include "ui/window/file_dialog_host.h"
@@ -108,6 +111,8 @@ private slots:
     void messageBoxesAreOwnedByTheWindow();
     void eachDialogIsMadeOnceAndStartsAfresh();
     void closedDialogLeavesNoWindowOpen();
+    void listingAFolderReadsNoFile();
+    void busyCursorShowsWhileAFileIsWritten();
 
 private:
     // Answers the next file dialog: records what it showed, then types the name and picks the
@@ -494,6 +499,63 @@ void FileDialogTest::closedDialogLeavesNoWindowOpen()
     command(Qt::Key_S);
     QVERIFY(QFileInfo::exists(path("pi.vtl")));
     QCOMPARE(visibleWindows(), QWidgetList{window_.get()});
+}
+
+// Naming a file's type or picking its icon must not open the file: on the window's thread,
+// reading every file of a large folder froze the window for seconds. The kernel reports each
+// open of a file in the folder.
+void FileDialogTest::listingAFolderReadsNoFile()
+{
+    constexpr int kFiles = 30;
+    for (int n = 0; n < kFiles; ++n)
+        writeFile(QStringLiteral("picture-%1.vtl").arg(n), 768);
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(events >= 0);
+    QVERIFY(::inotify_add_watch(events, QFile::encodeName(dir_->path()).constData(), IN_OPEN) >= 0);
+    whenModal<QFileDialog>(window_.get(), [](QFileDialog* dialog) {
+        QAbstractItemView* files = filesOf(dialog);
+        QTRY_COMPARE(files->model()->rowCount(files->rootIndex()), kFiles);
+        // What the list and the detailed view show of each file.
+        for (int row = 0; row < kFiles; ++row) {
+            const QModelIndex index = files->model()->index(row, 0, files->rootIndex());
+            (void)files->model()->data(index, Qt::DecorationRole);
+            (void)files->model()->data(index.siblingAtColumn(2), Qt::DisplayRole);
+        }
+        dialog->reject();
+    });
+    command(Qt::Key_O);
+    QStringList opened;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = ::read(events, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0)
+                opened << QFile::decodeName(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(events);
+    QCOMPARE(opened, QStringList{});
+}
+
+// The save waits for the disk with the event loop held; the wait cursor is up, and what the
+// loop still runs meanwhile (a timer here, the repaint of what the dialog covered) sees it.
+void FileDialogTest::busyCursorShowsWhileAFileIsWritten()
+{
+    std::optional<Qt::CursorShape> whileSaving;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (!QApplication::activeModalWidget() && !QFileInfo::exists(path("busy.vtl")) && QApplication::overrideCursor())
+            whileSaving = QApplication::overrideCursor()->shape();
+    });
+    watch.start(0);
+    DialogSeen seen;
+    answerDialog(seen, QStringLiteral("busy"), 0);
+    command(Qt::Key_S);
+    watch.stop();
+    QVERIFY(QFileInfo::exists(path("busy.vtl")));
+    QCOMPARE(whileSaving, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(FileDialogTest)

@@ -1,6 +1,8 @@
 #include "window_model.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <utility>
 
 namespace model {
 
@@ -140,6 +142,9 @@ void Window::move(int x, int y)
 {
     pointerX_ = x;
     pointerY_ = y;
+    // Straying too far from a press, even for a moment, lets the next press begin anew.
+    if (std::abs(x - lastPress_.x) > layout_.doubleClickDistance || std::abs(y - lastPress_.y) > layout_.doubleClickDistance)
+        lastPress_.beginsDoubleClick = false;
     updateStatusTip();
     if (grab_ == Grab::None || grab_ == Grab::Canvas) {
         if (grab_ == Grab::None && !pointerOnCanvas()) {
@@ -175,8 +180,16 @@ bool Window::canPress(Button button) const
     return !holdsAButton() || grab_ == Grab::Canvas;
 }
 
-void Window::press(Button button)
+void Window::press(Button button, bool quick)
 {
+    // The window pairs presses: a quick second press of the same button near the first, on
+    // whichever control, is a double click. A swatch takes it for one only when the first
+    // press was on that swatch too.
+    const int swatch = holdsAButton() ? -1 : controlIndex(layout_.swatches.data(), kSwatchCount);
+    const bool second = quick && lastPress_.beginsDoubleClick && lastPress_.button == button;
+    releaseEndsDoubleClick_ = second && swatch >= 0 && swatch == lastPress_.swatch;
+    lastPress_ = {button, pointerX_, pointerY_, swatch, !second};
+
     const bool first = !holdsAButton();
     setHeld(button, true);
     if (!first || pointerOnCanvas()) {
@@ -199,14 +212,6 @@ void Window::pressOnCanvas()
     lastCanvasX_ = canvasX();
     lastCanvasY_ = canvasY();
     canvasEvent(canvasX(), canvasY(), Kind::Other);
-}
-
-bool Window::releaseRefusesDuringDrag(Button button) const
-{
-    if (grab_ != Grab::Canvas || tool_ != Tool::Fill || button != Button::Left || !rightHeld_ || !pointerOnCanvas())
-        return false;
-    const int n = (canvasY() / kCellSide) * kColumns + canvasX() / kCellSide;
-    return cells_[n] == leftColour_;
 }
 
 void Window::release(Button button)
@@ -248,8 +253,10 @@ void Window::releaseGrab(Button)
 // comes up over the control it went down on.
 void Window::clickControl(Button button)
 {
+    const bool doubleClick = std::exchange(releaseEndsDoubleClick_, false);
     if (grab_ == Grab::Swatch && layout_.swatches[grabIndex_].contains(pointerX_, pointerY_)) {
-        (button == Button::Left ? leftColour_ : rightColour_) = grabIndex_;
+        if (!doubleClick)
+            (button == Button::Left ? leftColour_ : rightColour_) = grabIndex_;
     } else if (grab_ == Grab::ToolButton && button == Button::Left &&
                layout_.toolButtons[grabIndex_].contains(pointerX_, pointerY_)) {
         static constexpr std::array<Command, kToolButtonCount> kRows = {LineTool, CircleTool, PickTool,
@@ -260,14 +267,18 @@ void Window::clickControl(Button button)
 
 void Window::doubleClick(Button button)
 {
-    const bool onSwatch = controlIndex(layout_.swatches.data(), kSwatchCount) >= 0;
     press(button);
     release(button);
-    // A swatch takes the second click of a double click for a double click, not a click.
-    if (onSwatch)
-        return;
-    press(button);
+    press(button, true);
     release(button);
+}
+
+// A button still held when the box opens comes up over the box, and the window never hears
+// of it: when the box has closed, no button is held.
+void Window::messageBoxTakesThePointer()
+{
+    leftHeld_ = false;
+    rightHeld_ = false;
 }
 
 void Window::command(Command command)
@@ -381,6 +392,7 @@ void Window::leftClick(Cell cell)
     case Tool::Fill:
         if (cells_[n] == leftColour_) {
             messages_.push_back({"Fill", "try another color"});
+            messageBoxTakesThePointer();
             break;
         }
         undoCells_ = cells_;

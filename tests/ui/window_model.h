@@ -42,6 +42,9 @@ struct Layout {
     std::array<Box, kToolButtonCount> toolButtons;  // in the toolbar's row order
     std::array<Box, kSwatchCount> swatches;
     Box statusBar;
+    // How far, on either axis, the pointer may stray from a press for the next one to make a
+    // double click.
+    int doubleClickDistance = 0;
 };
 
 // Metrics the toolkit chooses (menu bar, toolbar buttons, status bar); the rest is fixed.
@@ -75,11 +78,10 @@ public:
     // Pointer actions at window positions; the press and release act where the pointer is.
     void move(int x, int y);
     bool canPress(Button button) const;
-    void press(Button button);
+    // Quick: within the double-click time of the press before, which takes no button held.
+    bool canPressQuickly(Button button) const { return !holdsAButton() && canPress(button); }
+    void press(Button button, bool quick = false);
     bool canRelease(Button button) const { return held(button); }
-    // A release that would make the Fill refusal's message box come up while the other button
-    // is still held: what the pointer does after that box is not this model's.
-    bool releaseRefusesDuringDrag(Button button) const;
     void release(Button button);
     bool canDoubleClick() const { return !held(Button::Left) && !held(Button::Right); }
     void doubleClick(Button button);
@@ -88,6 +90,9 @@ public:
     bool pointerOnCanvas() const { return layout_.canvas.contains(pointerX_, pointerY_); }
     int pointerX() const { return pointerX_; }
     int pointerY() const { return pointerY_; }
+    // Where the last press was.
+    int pressX() const { return lastPress_.x; }
+    int pressY() const { return lastPress_.y; }
 
     // What the user sees and what the files would hold.
     const std::array<std::uint8_t, kCellCount>& cells() const { return cells_; }
@@ -110,6 +115,12 @@ private:
     enum class Grab { None, Canvas, Swatch, ToolButton, Other };
     enum class Kind { Move, LeftClick, RightClick, Other };
     struct Cell { int x = 0, y = 0; };
+    struct Press {
+        Button button = Button::Left;
+        int x = 0, y = 0;
+        int swatch = -1;
+        bool beginsDoubleClick = false;  // the next quick press near it, same button, is the second
+    };
 
     bool held(Button button) const { return button == Button::Left ? leftHeld_ : rightHeld_; }
     void setHeld(Button button, bool down) { (button == Button::Left ? leftHeld_ : rightHeld_) = down; }
@@ -122,6 +133,7 @@ private:
     void pressOnCanvas();
     void releaseGrab(Button button);
     void clickControl(Button button);
+    void messageBoxTakesThePointer();
 
     // The editor.
     void canvasEvent(int px, int py, Kind kind);
@@ -148,6 +160,8 @@ private:
     bool seenSinceEnter_ = false;
     int lastCanvasX_ = 0, lastCanvasY_ = 0;
     bool dragInside_ = false;  // a drag held by another control is crossing the canvas
+    Press lastPress_;
+    bool releaseEndsDoubleClick_ = false;  // the second press of a double click on the same swatch
 
     // Editor state and picture.
     std::array<std::uint8_t, kCellCount> cells_{};

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -56,7 +57,7 @@ private:
 struct Step {
     enum Kind { Move, Press, Release, DoubleClick, Menu, Key } kind = Move;
     int a = 0;  // x; button (0 left, 1 right); command
-    int b = 0;  // y
+    int b = 0;  // y; for a press, 1 when quick: within the double-click time of the press before
 };
 
 std::string textOf(const Step& step)
@@ -64,7 +65,7 @@ std::string textOf(const Step& step)
     const char* button = step.a == 0 ? "left" : "right";
     switch (step.kind) {
     case Step::Move: return "move " + std::to_string(step.a) + " " + std::to_string(step.b);
-    case Step::Press: return std::string("press ") + button;
+    case Step::Press: return std::string("press ") + button + (step.b ? " quickly" : "");
     case Step::Release: return std::string("release ") + button;
     case Step::DoubleClick: return std::string("dclick ") + button;
     case Step::Menu: return "menu " + std::to_string(step.a);
@@ -93,6 +94,11 @@ std::optional<std::vector<Step>> parseSteps(const std::string& text)
             if (!(words >> arg) || (arg != "left" && arg != "right"))
                 return std::nullopt;
             step.a = arg == "left" ? 0 : 1;
+            if (step.kind == Step::Press && words >> arg) {
+                if (arg != "quickly")
+                    return std::nullopt;
+                step.b = 1;
+            }
         } else if (verb == "menu" || verb == "key") {
             step.kind = verb == "menu" ? Step::Menu : Step::Key;
             if (!(words >> step.a))
@@ -131,16 +137,42 @@ model::Box boxIn(const QWidget* widget, const QWidget* window)
     return {origin.x(), origin.y(), widget->width(), widget->height()};
 }
 
-// Answers every message box as it opens and keeps what it said.
+// The toolkit's test functions leave the double-click time after every release, so that no
+// two presses pair by chance. Here time runs on: presses are kept apart by hand, unless quick.
+constexpr int kPressesApartMs = 1000;
+constexpr int kQuickWithinMs = 300;  // well inside the double-click time
+
+void releaseAt(QWindow* window, Qt::MouseButton button, QPoint at)
+{
+    QTest::mouseRelease(window, button, {}, at);
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+}
+
+// Answers every message box as it opens and keeps what it said. A button still held then is
+// let go over the box first, where the pointer is, as a user lets go before answering it.
 class MessageCatcher : public QObject {
 public:
     std::vector<model::Message> messages;
+    QPoint pointer;  // global
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Show) {
             messages.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
-            QMetaObject::invokeMethod(box->button(QMessageBox::Ok), &QPushButton::click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                box,
+                [this, box] {
+                    // The box lies under the pointer, its corner a little above and left of it.
+                    const QPoint corner(4, 4);
+                    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+                        if (!QGuiApplication::mouseButtons().testFlag(button))
+                            continue;
+                        box->windowHandle()->setPosition(pointer - corner);
+                        releaseAt(box->windowHandle(), button, corner);
+                    }
+                    box->button(QMessageBox::Ok)->click();
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -184,6 +216,7 @@ private:
     model::Layout layout_;
     std::unique_ptr<model::Window> model_;
     MessageCatcher catcher_;
+    int lastPressTime_ = 0;
 };
 
 Harness::Harness() : window_(std::make_unique<MainWindow>())
@@ -210,6 +243,7 @@ Harness::Harness() : window_(std::make_unique<MainWindow>())
     const int clientTop = window_->centralWidget()->mapTo(window_.get(), QPoint(0, 0)).y();
     layout_ = model::layoutWith(window_->width(), window_->height(), clientTop, titlesEnd, toolButtons,
                                 boxIn(window_->statusBar(), window_.get()));
+    layout_.doubleClickDistance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
     model_ = std::make_unique<model::Window>(layout_);
     // The pointer starts over the background right of the canvas. The toolkit drops a
     // movement to where the pointer already is, and the last window may have left it there,
@@ -247,9 +281,12 @@ bool Harness::allowed(const Step& step) const
         // a movement to where the pointer is is no movement.
         return (step.a != x || step.b != y) && step.a >= 0 && step.b >= 0 && step.a < layout_.windowWidth && step.b < layout_.windowHeight &&
                (step.a > 0 || step.b > 0) && !(model_->holdsAButton() && overMenuTitles(step.a, step.b));
-    case Step::Press: return model_->canPress(modelButton(step.a)) && !overMenuTitles(x, y);
-    case Step::Release:
-        return model_->canRelease(modelButton(step.a)) && !model_->releaseRefusesDuringDrag(modelButton(step.a));
+    case Step::Press:
+        if (step.b && (!model_->canPressQuickly(modelButton(step.a)) ||
+                       QTest::lastMouseTimestamp - lastPressTime_ > kQuickWithinMs))
+            return false;
+        return model_->canPress(modelButton(step.a)) && !overMenuTitles(x, y);
+    case Step::Release: return model_->canRelease(modelButton(step.a));
     case Step::DoubleClick: return model_->canDoubleClick() && !overMenuTitles(x, y);
     case Step::Menu: return action(menuLabel(step.a)) != nullptr;
     case Step::Key: return step.a == model::New || step.a == model::Undo;
@@ -277,15 +314,22 @@ void Harness::applyTo(const Step& step)
         model_->move(step.a, step.b);
         break;
     case Step::Press:
+        if (!step.b)
+            QTest::lastMouseTimestamp += kPressesApartMs;
         QTest::mousePress(handle_, qtButton(step.a), {}, at);
-        model_->press(modelButton(step.a));
+        lastPressTime_ = QTest::lastMouseTimestamp;
+        model_->press(modelButton(step.a), step.b != 0);
         break;
     case Step::Release:
-        QTest::mouseRelease(handle_, qtButton(step.a), {}, at);
+        catcher_.pointer = handle_->mapToGlobal(at);
+        releaseAt(handle_, qtButton(step.a), at);
         model_->release(modelButton(step.a));
         break;
     case Step::DoubleClick:
+        QTest::lastMouseTimestamp += kPressesApartMs;
         QTest::mouseDClick(handle_, qtButton(step.a), {}, at);
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+        lastPressTime_ = QTest::lastMouseTimestamp;
         model_->doubleClick(modelButton(step.a));
         break;
     case Step::Menu:
@@ -301,7 +345,10 @@ void Harness::applyTo(const Step& step)
 
 std::string Harness::compare() const
 {
+    // Repaints wait for the display frame.
     QCoreApplication::processEvents();
+    if (!QTest::qWaitFor([this] { return !window_->framePending(); }))
+        return "a repaint never reached the screen";
     // What the window system was given: the window's surface, which holds only what was
     // repainted, not a fresh rendering of the widgets.
     const QImage surface =
@@ -507,6 +554,47 @@ Step nextCommand(Random& random)
     return {Step::Menu, kCommands[random.below(std::size(kCommands))]};
 }
 
+// A click, then soon another a few pixels away: often on the next control, sometimes on the
+// same one, sometimes too far for a double click.
+std::vector<Step> quickClicks(Random& random, const Harness& harness, int button)
+{
+    const model::Layout& layout = harness.layout();
+    const model::Box& canvas = layout.canvas;
+    const model::Box& swatch = layout.swatches[random.below(model::kSwatchCount)];
+    Step first{Step::Move};
+    switch (random.below(4)) {
+    case 0:  // a swatch's left or right edge
+        first = {Step::Move, random.chance(50) ? swatch.x : swatch.x + swatch.width - 1, swatch.y + random.below(swatch.height)};
+        break;
+    case 1:  // the canvas's bottom rows, above the swatch bar
+        first = {Step::Move, canvas.x + random.below(canvas.width), canvas.y + canvas.height - 1 - random.below(3)};
+        break;
+    case 2: first = {Step::Move, swatch.x + random.below(swatch.width), swatch.y + random.below(swatch.height)}; break;
+    default: {
+        const model::Box& tool = layout.toolButtons[random.below(model::kToolButtonCount)];
+        first = {Step::Move, tool.x + random.below(tool.width), tool.y + random.below(tool.height)};
+    }
+    }
+    const int reach = layout.doubleClickDistance + 2;
+    const Step near{Step::Move, std::clamp(first.a + random.between(-reach, reach), 1, layout.windowWidth - 1),
+                    std::clamp(first.b + random.between(-reach, reach), layout.menuBarHeight, layout.windowHeight - 1)};
+    return {first, {Step::Press, button}, {Step::Release, button}, near, {Step::Press, button, 1}, {Step::Release, button}};
+}
+
+// Fill refuses a cell of the left colour; here the right button is still held when the box
+// opens. Then a Pen drag begun right of the canvas crosses it.
+std::vector<Step> refusedFillWithAButtonHeld(Random& random, const Harness& harness)
+{
+    const model::Box& canvas = harness.layout().canvas;
+    const Step cell{Step::Move, canvas.x + random.below(canvas.width), canvas.y + random.below(canvas.height)};
+    const int y = canvas.y + random.below(canvas.height);
+    return {{Step::Menu, model::PickTool}, cell, {Step::Press, 0}, {Step::Release, 0}, {Step::Menu, model::FillTool},
+            {Step::Press, 1}, {Step::Press, 0}, {Step::Release, 0}, {Step::Menu, model::PenTool},
+            {Step::Move, canvas.x + canvas.width + 10, y}, {Step::Press, 0},
+            {Step::Move, canvas.x + canvas.width - 20, y}, {Step::Move, canvas.x + canvas.width - 60, y},
+            {Step::Release, 0}};
+}
+
 // The next few steps: a move, a press, a release, a click, a command.
 std::vector<Step> nextSteps(Random& random, const Harness& harness)
 {
@@ -563,6 +651,10 @@ std::vector<Step> nextSteps(Random& random, const Harness& harness)
                  right ? canvas.y + random.below(canvas.height) : canvas.y + canvas.height + random.below(24)},
                 {Step::Release, button}};
     }
+    if (pick < 84)
+        return quickClicks(random, harness, button);
+    if (pick < 86)
+        return refusedFillWithAButtonHeld(random, harness);
     return {nextCommand(random)};
 }
 

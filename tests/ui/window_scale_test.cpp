@@ -87,7 +87,9 @@ SwatchButton* WindowScaleTest::swatch(int index) const
 // The window's own surface, its backing store, in device pixels.
 QImage WindowScaleTest::surface() const
 {
+    // Repaints wait for the display frame.
     QCoreApplication::processEvents();
+    (void)QTest::qWaitFor([this] { return !window_->framePending(); });
     QPaintDevice* device = window_->backingStore()->paintDevice();
     if (device->devType() != QInternal::Image)
         return QImage();

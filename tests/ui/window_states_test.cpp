@@ -107,11 +107,12 @@ void WindowStatesTest::statesAskedByTheProgram()
     QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), qPrintable(describe(window)), kSettleMs);
     paintAFrameAndWait(window);
     QCOMPARE(window.size(), QSize(640, 480));
-    QCOMPARE(window.frameGeometry().size(), frame.size());
+    // A window manager puts its frame back round the window after the state has gone.
+    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().size(), frame.size(), kSettleMs);
     // Only a window manager keeps the frame's place: Qt's offscreen platform puts a window
     // back with its client area where the frame was.
     if (onX11())
-        QCOMPARE(window.frameGeometry().topLeft(), frame.topLeft());
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry().topLeft(), frame.topLeft(), kSettleMs);
     QVERIFY2(window.isVisible() && window.windowHandle()->isExposed(), qPrintable(describe(window)));
 }
 
@@ -133,15 +134,19 @@ void WindowStatesTest::statesAskedByTheWindowManager()
     paintAFrameAndWait(window);
     const QRect frame = window.frameGeometry();
 
-    QVERIFY(askWindowManager(window, change));
-    paintAFrameAndWait(window);
+    // Three times in a row: a window manager that deletes the state list when it empties, as
+    // Fluxbox does, leaves the toolkit believing the first state still holds.
+    for (int round = 1; round <= 3; ++round) {
+        QVERIFY(askWindowManager(window, change));
+        paintAFrameAndWait(window);
 
-    QTRY_VERIFY2_WITH_TIMEOUT(window.windowHandle()->windowStates() == Qt::WindowNoState, qPrintable(describe(window)),
-                              kSettleMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), windowManagerStates(window).constData(), kSettleMs);
-    // Back where it was, with the window manager's frame round it.
-    QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), frame, kSettleMs);
-    QCOMPARE(window.size(), QSize(640, 480));
+        QTRY_VERIFY2_WITH_TIMEOUT(window.windowHandle()->windowStates() == Qt::WindowNoState,
+                                  qPrintable(QStringLiteral("round %1: %2").arg(round).arg(describe(window))), kSettleMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(desktopShowsNormal(window), windowManagerStates(window).constData(), kSettleMs);
+        // Back where it was, with the window manager's frame round it.
+        QTRY_COMPARE_WITH_TIMEOUT(window.frameGeometry(), frame, kSettleMs);
+        QCOMPARE(window.size(), QSize(640, 480));
+    }
 }
 
 void WindowStatesTest::opensWithTheFrameCentred()
@@ -153,12 +158,20 @@ void WindowStatesTest::opensWithTheFrameCentred()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The window manager's frame: a title bar above the client area and a border round it.
     QTRY_VERIFY_WITH_TIMEOUT(window.frameGeometry().height() > window.height() + 10, kSettleMs);
-    const QRect available = window.screen()->availableGeometry();
-    // On the 1024 x 768 screen the test starts, the centre lies at (511.5, 383.5).
-    QCOMPARE(available, QRect(0, 0, 1024, 768));
+    // The work area as the window manager publishes it, less its panels: the first desktop's
+    // x, y, width and height.
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    QVERIFY(xprop.waitForFinished(kSettleMs));
+    const QStringList area = QString::fromLatin1(xprop.readAllStandardOutput()).section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    QVERIFY2(area.size() >= 4, "the window manager publishes no work area");
+    const QRect workArea(area[0].toInt(), area[1].toInt(), area[2].toInt(), area[3].toInt());
+    QVERIFY2(workArea.width() > 900 && workArea.height() > 600, qPrintable(area.join(QLatin1Char(','))));
+    QCOMPARE(window.screen()->availableGeometry(), workArea);
     const auto offCentre = [&] {
         const QRect frame = window.frameGeometry();
-        return qMax(qAbs(2 * frame.x() + frame.width() - 1024), qAbs(2 * frame.y() + frame.height() - 768));
+        return qMax(qAbs(2 * frame.x() + frame.width() - (2 * workArea.x() + workArea.width())),
+                    qAbs(2 * frame.y() + frame.height() - (2 * workArea.y() + workArea.height())));
     };
     // Twice the distance between the centres, at most two pixels either way.
     QTRY_VERIFY2_WITH_TIMEOUT(offCentre() <= 4, qPrintable(describe(window)), kSettleMs);

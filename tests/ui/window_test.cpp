@@ -58,6 +58,9 @@ private slots:
     void leavingTheCanvasIsReportedWhereThePointerLeft();
     void firstEntryOntoTheMenuBarLeavesTheStatusTextAlone();
     void clicksAndDoubleClicks();
+    void aQuickClickOnAnotherSwatchSelectsIt_data();
+    void aQuickClickOnAnotherSwatchSelectsIt();
+    void aFillRefusedWhileAButtonIsHeldLeavesNoButtonHeld();
     void commandsPutTheCursorOutlineOnTheTopLeftCell();
     void menusToolbarAndShortcutsDriveTheEditor();
     void toolbarButtonsCarryTheirOwnIconAndCommand_data();
@@ -108,6 +111,15 @@ private:
     }
     QMenu* openMenu() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
     QImage menuTitleOnScreen(int index) const;
+    // Through the window, where the toolkit pairs presses into double clicks.
+    QPoint inWindow(const QWidget* widget, QPoint at) const { return widget->mapTo(window_.get(), at); }
+    void clickWindow(QPoint at, Qt::MouseButton button) const;
+    // Waits for the window to show what it has drawn: repaints wait for the display frame.
+    void shown() const
+    {
+        QCoreApplication::processEvents();
+        QVERIFY(QTest::qWaitFor([this] { return !window_->framePending(); }));
+    }
 
     std::unique_ptr<MainWindow> window_;
 };
@@ -487,6 +499,87 @@ void WindowTest::clicksAndDoubleClicks()
     QCOMPARE(indicatorColour("rightIndicator"), blendOf(5));
 }
 
+void WindowTest::clickWindow(QPoint at, Qt::MouseButton button) const
+{
+    QTest::mouseMove(window_->windowHandle(), at);
+    QTest::mouseClick(window_->windowHandle(), button, {}, at);
+}
+
+// The toolkit makes a double click of any second press close to the first in time and place,
+// whichever control had the first.
+void WindowTest::aQuickClickOnAnotherSwatchSelectsIt_data()
+{
+    QTest::addColumn<QString>("first");  // "canvas" or a swatch number
+    QTest::addColumn<QPoint>("firstAt");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QPoint>("secondAt");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<int>("clicks");  // what the second swatch reports in all
+    QTest::newRow("swatch 12, then 13 two pixels right") << "12" << QPoint(15, 8) << 13 << QPoint(1, 8) << false << 1;
+    QTest::newRow("right, swatch 41, then 40 two pixels left") << "41" << QPoint(0, 5) << 40 << QPoint(14, 5) << true << 1;
+    QTest::newRow("the canvas's bottom row, then swatch 2 below it")
+        << "canvas" << QPoint(10, 383) << 2 << QPoint(6, 0) << false << 1;
+    QTest::newRow("swatch 12 twice: a double click, one click") << "12" << QPoint(8, 8) << 12 << QPoint(9, 8) << false << 1;
+}
+
+void WindowTest::aQuickClickOnAnotherSwatchSelectsIt()
+{
+    QFETCH(QString, first);
+    QFETCH(QPoint, firstAt);
+    QFETCH(int, second);
+    QFETCH(QPoint, secondAt);
+    QFETCH(bool, right);
+    QFETCH(int, clicks);
+    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+    const QWidget* firstControl = first == "canvas" ? static_cast<QWidget*>(canvas()) : swatch(first.toInt());
+    QSignalSpy secondClicks(swatch(second), &SwatchButton::clicked);
+
+    // Well apart in time from any earlier press, then a second press soon after the first.
+    QTest::mouseMove(window_->windowHandle(), inWindow(firstControl, firstAt), QTest::mouseDoubleClickInterval);
+    clickWindow(inWindow(firstControl, firstAt), button);
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 50;
+    clickWindow(inWindow(swatch(second), secondAt), button);
+
+    QCOMPARE(secondClicks.count(), clicks);
+    QCOMPARE(indicatorColour(right ? "rightIndicator" : "leftIndicator"), blendOf(PaletteIndex(second)));
+}
+
+// The message box takes the pointer while it is open: the button still held when it opened is
+// released over the box, and the canvas never sees that release.
+void WindowTest::aFillRefusedWhileAButtonIsHeldLeavesNoButtonHeld()
+{
+    QWindow* handle = window_->windowHandle();
+    action("Fill")->trigger();
+    const QPoint cell = inWindow(canvas(), QPoint(100, 100));  // black onto black: refused
+    QTest::mouseMove(handle, cell);
+    QTest::mousePress(handle, Qt::RightButton, {}, cell);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::KeyboardModifiers(), cell);
+    int boxes = 0;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        ++boxes;
+        QTest::mouseRelease(box->windowHandle(), Qt::RightButton, {}, QPoint(box->width() / 2, 4));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, cell);
+    QTRY_COMPARE(boxes, 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // A drag with the Pen, begun right of the canvas, paints from its second move on the canvas.
+    action("Pen")->trigger();
+    clickWindow(inWindow(swatch(14), QPoint(8, 8)), Qt::LeftButton);
+    const QPoint background = inWindow(canvas(), QPoint(560, 200));
+    QTest::mouseMove(handle, background);
+    QTest::mousePress(handle, Qt::LeftButton, {}, background);
+    for (int x : {500, 480, 460, 440})
+        QTest::mouseMove(handle, inWindow(canvas(), QPoint(x, 200)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, inWindow(canvas(), QPoint(440, 200)));
+    QCOMPARE(cellColour(31, 12), kBlack);  // entering
+    QCOMPARE(cellColour(30, 12), blendOf(14));
+    QCOMPARE(cellColour(28, 12), blendOf(14));
+}
+
 void WindowTest::commandsPutTheCursorOutlineOnTheTopLeftCell()
 {
     QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
@@ -818,7 +911,7 @@ void WindowTest::menuKeysOpenTheirMenu()
 // The menu bar's title as the window's surface shows it.
 QImage WindowTest::menuTitleOnScreen(int index) const
 {
-    QCoreApplication::processEvents();
+    shown();
     QMenuBar* bar = window_->menuBar();
     const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
     const qreal ratio = window_->devicePixelRatio();
@@ -943,7 +1036,7 @@ void WindowTest::swatchesPressLikeALeftClick()
 // what was repainted.
 QImage WindowTest::canvasOnScreen() const
 {
-    QCoreApplication::processEvents();
+    shown();
     // The whole window in device pixels, then the canvas cut from it.
     const QImage window = window_->screen()->grabWindow(window_->winId()).toImage();
     const qreal ratio = window_->devicePixelRatio();
@@ -1053,7 +1146,7 @@ void WindowTest::pointerMovesRepaintOnlyTheCanvasAndTheStatusText()
     qApp->installEventFilter(&recorder);
     for (const QPoint pos : {QPoint(310, 200), QPoint(330, 220), QPoint(100, 300)})
         moveOnCanvas(pos.x(), pos.y());
-    QCoreApplication::processEvents();
+    shown();
     qApp->removeEventFilter(&recorder);
     QCOMPARE(recorder.painted, (QSet<QString>{QStringLiteral("CanvasWidget"), QStringLiteral("StatusText")}));
 }

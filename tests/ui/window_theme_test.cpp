@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -19,6 +20,7 @@ namespace {
 const QColor kFace(0xef, 0xef, 0xef);
 const QColor kBlack(0, 0, 0);
 constexpr double kNonTextContrast = 3.0;  // what controls and their parts need against their background
+constexpr double kTextContrast = 4.5;     // what text needs
 
 double relativeLuminance(QColor colour)
 {
@@ -47,6 +49,7 @@ private slots:
 
     void controlsKeepTheLightPalette();
     void blackIconsAndIndicatorsStandOutOnTheSurface();
+    void tooltipsKeepTheLightPalette();
 
 private:
     QImage surface() const;
@@ -122,6 +125,45 @@ void WindowThemeTest::blackIconsAndIndicatorsStandOutOnTheSurface()
     const QRect bar = onSurface(window_->statusBar());
     const QColor barBackground = shown.pixelColor(bar.right() - 2, bar.center().y());
     QVERIFY2(contrast(kBlack, barBackground) >= kNonTextContrast, qPrintable(barBackground.name()));
+}
+
+// A swatch's tip, asked for as the toolkit asks when the pointer rests: dark text on a light
+// background, as in the window.
+void WindowThemeTest::tooltipsKeepTheLightPalette()
+{
+    QWidget* swatch = nullptr;
+    for (QWidget* widget : window_->findChildren<QWidget*>()) {
+        if (widget->toolTip() == QStringLiteral("color 12"))
+            swatch = widget;
+    }
+    QVERIFY(swatch);
+    const QPoint at(8, 8);
+    QHelpEvent ask(QEvent::ToolTip, at, swatch->mapToGlobal(at));
+    QApplication::sendEvent(swatch, &ask);
+    QWidget* tip = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        }
+        return tip != nullptr;
+    }());
+    QVERIFY(QTest::qWaitForWindowExposed(tip));
+
+    const QImage shown = tip->grab().toImage();
+    const QColor background = shown.pixelColor(shown.width() - 3, shown.height() / 2);
+    QColor darkest = background;
+    constexpr int kBorder = 3;  // the text lies inside the tip's frame
+    for (int y = kBorder; y < shown.height() - kBorder; ++y) {
+        for (int x = kBorder; x < shown.width() - kBorder; ++x) {
+            if (relativeLuminance(shown.pixelColor(x, y)) < relativeLuminance(darkest))
+                darkest = shown.pixelColor(x, y);
+        }
+    }
+    QVERIFY2(relativeLuminance(background) > 0.6, qPrintable(QStringLiteral("background ") + background.name()));
+    QVERIFY2(contrast(darkest, background) >= kTextContrast,
+             qPrintable(QStringLiteral("text ") + darkest.name() + " on " + background.name()));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(WindowThemeTest)

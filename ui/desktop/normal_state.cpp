@@ -2,19 +2,22 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
+
+#include "ui/desktop/surface_fit.h"
+#include "ui/desktop/x11_state_deletion.h"
 
 namespace {
 
 constexpr Qt::WindowStates kUnwantedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
-// A compositor that refuses the state never answers the request; frames held for one that
-// accepts it are released when its answer comes, well within this.
-constexpr int kNoAnswerMs = 1000;
+// Frames are held only until the compositor configures a state the window can take; one that
+// never answers gets the window's frames back after this, generous for a busy machine.
+constexpr int kNoAnswerMs = 3000;
 
-// A Wayland compositor configures a size for each state and checks the frames against it.
-bool framesAreCheckedAgainstState() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
@@ -30,6 +33,7 @@ void NormalStateKeeper::watch(QWindow& window)
 {
     watched_ = &window;
     window.installEventFilter(this);
+    readDeletedStatesAsNone(window);
     // Emitted as soon as anything in the program asks for a state, before the desktop answers.
     connect(&window, &QWindow::windowStateChanged, this, [this](Qt::WindowState state) {
         if (kUnwantedStates.testFlag(state))
@@ -45,23 +49,84 @@ bool NormalStateKeeper::eventFilter(QObject* watched, QEvent* event)
         watch(*window_.windowHandle());
     else if (watched == watched_ && event->type() == QEvent::WindowStateChange)
         stateReported(*watched_);
+    else if (watched == &window_ && event->type() == QEvent::Resize && onWayland())
+        resized();
     return false;
+}
+
+void NormalStateKeeper::resized()
+{
+    centreClientInSurface(window_);
+    // Painted once the resize is through.
+    if (holdingFrames_ && watched_ && (watched_->windowStates() & kUnwantedStates) && !surfaceHasFixedSize(window_))
+        QMetaObject::invokeMethod(this, &NormalStateKeeper::sizeConfigured, Qt::QueuedConnection);
 }
 
 void NormalStateKeeper::stateReported(QWindow& window)
 {
     const Qt::WindowStates states = window.windowStates();
-    if (states & kUnwantedStates) {
-        holdFrames();
-        window.setWindowStates(states & ~kUnwantedStates);
-    } else {
-        releaseFrames();
+    if (!onWayland()) {
+        if (states & kUnwantedStates)
+            window.setWindowStates(states & ~kUnwantedStates);
+        return;
     }
+    if (!(states & kUnwantedStates)) {
+        askedForNormal_ = false;
+        askedForFullScreen_ = false;
+        keepSurfaceFixed(window_);
+        releaseFrames();
+        return;
+    }
+    // The size the compositor configured reaches the window after its state: nothing may be
+    // painted before both are in.
+    holdFrames();
+    letSurfaceTakeAnySize(window_);
+    QMetaObject::invokeMethod(this, [this, &window] { fitWaylandState(window); }, Qt::QueuedConnection);
+}
+
+void NormalStateKeeper::fitWaylandState(QWindow& window)
+{
+    const Qt::WindowStates states = window.windowStates();
+    if (!(states & kUnwantedStates))
+        return;
+    if (!surfaceHasFixedSize(window_)) {
+        sizeConfigured();
+        return;
+    }
+    // The toolkit kept the fixed size against the configured one.
+    if (states.testFlag(Qt::WindowFullScreen)) {
+        // A compositor configures full screen at the size of the screen the window is on.
+        window_.resize(window_.screen()->geometry().size());
+    } else if (!askedForFullScreen_) {
+        // The size of a maximised window is the compositor's to know, and it answers no
+        // request for the normal state until a frame of that size is committed. Full screen
+        // is a request it answers with a new configure.
+        askedForFullScreen_ = true;
+        window.setWindowStates(Qt::WindowFullScreen);
+    }
+}
+
+// Called once the window has the size configured for its state.
+void NormalStateKeeper::sizeConfigured()
+{
+    releaseFrames();
+    if (watched_)
+        askForNormalOnce(*watched_);
+}
+
+void NormalStateKeeper::askForNormalOnce(QWindow& window)
+{
+    if (askedForNormal_)
+        return;
+    askedForNormal_ = true;
+    // The compositor compares the request with the last state committed.
+    window_.repaint();
+    window.setWindowStates(Qt::WindowNoState);
 }
 
 void NormalStateKeeper::holdFrames()
 {
-    if (!framesAreCheckedAgainstState())
+    if (!onWayland())
         return;
     noAnswer_.start();
     if (holdingFrames_)

@@ -11,10 +11,12 @@ class QWindow;
 // or key bindings, and on Wayland the toolkit's own title bar has a maximise button. Each
 // such state is turned back to normal as soon as the desktop reports it.
 //
-// A Wayland compositor checks every frame committed in those states against the size it
-// configured, which the window never takes, and ends the connection when they differ. So
-// from the moment such a state is asked for until the compositor reports the normal state
-// again, the window paints nothing.
+// A Wayland compositor checks every frame committed in a maximised state against the size it
+// configured, and ends the connection when they differ; it answers a request for the normal
+// state only once a frame of the state it configured has been committed. So there the window
+// first takes the configured size, with its client area drawn 1:1 in the middle
+// (surface_fit.h), commits one frame, and then asks for the normal state, once: a compositor
+// that insists, as a kiosk's does, keeps the window in its state.
 class NormalStateKeeper : public QObject {
 public:
     explicit NormalStateKeeper(QWidget& window);
@@ -25,11 +27,17 @@ protected:
 private:
     void watch(QWindow& window);
     void stateReported(QWindow& window);
+    void resized();
+    void fitWaylandState(QWindow& window);
+    void sizeConfigured();
+    void askForNormalOnce(QWindow& window);
     void holdFrames();
     void releaseFrames();
 
     QWidget& window_;
     QWindow* watched_ = nullptr;
     bool holdingFrames_ = false;
+    bool askedForFullScreen_ = false;
+    bool askedForNormal_ = false;
     QTimer noAnswer_;
 };

@@ -128,6 +128,14 @@ void CanvasWidget::uncapturedRelease(QPointF pos, Qt::MouseButtons buttons)
         uncapturedInside_ = false;
 }
 
+void CanvasWidget::windowPressed(Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    if (buttons != button)
+        return;
+    captured_ = false;
+    uncapturedInside_ = false;
+}
+
 bool CanvasWidget::isOnCanvas(QPointF pos) const
 {
     return pos.x() >= 0 && pos.y() >= 0 && pos.x() < kViewWidth && pos.y() < kViewHeight;

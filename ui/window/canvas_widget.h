@@ -23,6 +23,9 @@ public:
     // capture. Ignored while the canvas holds the capture itself.
     void uncapturedMove(QPointF pos, Qt::MouseButtons buttons);
     void uncapturedRelease(QPointF pos, Qt::MouseButtons buttons);
+    // Any press in the window, before the control under it sees it. A first button down means
+    // none was held: a release the canvas never heard (a message box took it) ends its capture.
+    void windowPressed(Qt::MouseButton button, Qt::MouseButtons buttons);
 
 signals:
     void canvasEvent(const CanvasEvent& event);

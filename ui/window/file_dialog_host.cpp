@@ -1,10 +1,13 @@
 #include "ui/window/file_dialog_host.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <algorithm>
 
 #include "ui/editor/editor.h"
@@ -18,6 +21,22 @@ bool isAllowedInName(QChar c)
 }
 
 QString folderOf(const QString& defaultPath) { return defaultPath.left(defaultPath.lastIndexOf(QLatin1Char('/')) + 1); }
+
+// Qt's own provider names each file's type, and picks its icon, from its MIME type, and to
+// find that it opens and reads every file whose name does not tell: on the window's thread,
+// as the list fills. A folder of 100,000 pictures froze the window for seconds. Here a type
+// is told by the name alone and every file gets the same icon.
+class NameOnlyIcons : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType type) const override { return QAbstractFileIconProvider::icon(type); }
+    QIcon icon(const QFileInfo& info) const override { return icon(info.isDir() ? Folder : File); }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        return info.suffix().isEmpty() ? QStringLiteral("File") : info.suffix() + QStringLiteral(" File");
+    }
+};
 
 // Every show starts in the plain list. The detailed view's header gives Qt's pixmap cache a
 // new icon at each show, and that cache only stops growing at its size limit.
@@ -45,7 +64,7 @@ void keepNameOnTypeChange(QFileDialog& dialog)
     });
 }
 
-void setUpOnce(QFileDialog& dialog, QFileDialog::AcceptMode mode)
+void setUpOnce(QFileDialog& dialog, QFileDialog::AcceptMode mode, QAbstractFileIconProvider& icons)
 {
     // Qt's own dialog everywhere: a desktop's native one would add extensions or ask before
     // replacing, and the commands decide both themselves.
@@ -55,6 +74,10 @@ void setUpOnce(QFileDialog& dialog, QFileDialog::AcceptMode mode)
     // Any name, also of a missing file: Open's size test answers those.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setViewMode(kView);
+    dialog.setIconProvider(&icons);
+    // Laid out a batch at a time between events, so a long list keeps the window responding.
+    if (auto* files = dialog.findChild<QListView*>(QStringLiteral("listView")))
+        files->setLayoutMode(QListView::Batched);
     keepNameOnTypeChange(dialog);
 }
 
@@ -96,8 +119,10 @@ QFileDialog& FileDialogHost::dialog(QFileDialog::AcceptMode mode)
 {
     std::unique_ptr<QFileDialog>& dialog = mode == QFileDialog::AcceptOpen ? openDialog_ : saveDialog_;
     if (!dialog) {
+        if (!icons_)
+            icons_ = std::make_unique<NameOnlyIcons>();
         dialog = std::make_unique<QFileDialog>(&window_);
-        setUpOnce(*dialog, mode);
+        setUpOnce(*dialog, mode, *icons_);
     }
     return *dialog;
 }
@@ -136,3 +161,15 @@ DialogAnswer FileDialogHost::runDialog(QFileDialog& dialog, const DialogRequest&
 void FileDialogHost::showMessage(const QString& title, const QString& text) { window_.showMessageBox(title, text); }
 
 void FileDialogHost::redrawAfterOpen() { editor_.redrawPicture(); }
+
+// The command blocks the event loop until the file is done: the cursor and the repaint of
+// what the dialog covered go out now, not when it is over. User input waits for the loop.
+void FileDialogHost::setBusy(bool busy)
+{
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}

@@ -22,6 +22,8 @@ public:
     DialogAnswer showSaveDialog(const DialogRequest& request) override;
     void showMessage(const QString& title, const QString& text) override;
     void redrawAfterOpen() override;
+    // The wait cursor over every window of the program while a file is read or written.
+    void setBusy(bool busy) override;
 
 private:
     QFileDialog& dialog(QFileDialog::AcceptMode mode);
@@ -29,6 +31,7 @@ private:
 
     MainWindow& window_;
     Editor& editor_;
+    std::unique_ptr<QAbstractFileIconProvider> icons_;  // the dialogs', so it outlives them
     std::unique_ptr<QFileDialog> openDialog_;
     std::unique_ptr<QFileDialog> saveDialog_;
 };

@@ -17,6 +17,7 @@
 #include "ui/desktop/application_icon.h"
 #include "ui/window/canvas_widget.h"
 #include "ui/window/colour_indicator.h"
+#include "ui/window/frame_pacer.h"
 #include "ui/desktop/frame_centring.h"
 #include "ui/window/icons.h"
 #include "ui/desktop/menu_keys.h"
@@ -88,7 +89,8 @@ MainWindow::MainWindow()
     QApplication::setStyle(new VantrelStyle);
     installAccessibleControls();
     setWindowTitle(QStringLiteral("Vantrel " VANTREL_VERSION));
-    setWindowIcon(applicationIcon());
+    // Every size of the icon follows once the first frame is shown.
+    setWindowIcon(firstFrameApplicationIcon());
     // Title bar, system menu, minimise and close boxes only, and a fixed size without resizing.
     // A desktop may still offer full screen or maximising of its own; the state keeper below
     // turns those states back.
@@ -97,12 +99,16 @@ MainWindow::MainWindow()
     setFixedSize(kClientWidth, kClientHeight);
     new FrameCentring(*this);
     new NormalStateKeeper(*this);
+    framePacer_ = new FramePacer(*this);
 
     createCanvas();
     createSwatches();
     createMenus();
     createToolbar();
     createStatusBar();
+    // The toolkit looks for the control under the pointer from the top of the stack down;
+    // with the canvas on top, a move over it tests no swatch or button first.
+    canvas_->raise();
     editor_.start();
     createStatusTip();
 }
@@ -229,13 +235,23 @@ void MainWindow::createStatusTip()
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+    if (type == QEvent::Expose && !fullIconSet_ && watched == static_cast<QObject*>(windowHandle())) {
+        // Queued, so it comes after the expose has painted and shown the first frame.
+        fullIconSet_ = true;
+        QMetaObject::invokeMethod(this, [this] { setWindowIcon(applicationIcon()); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress)
         return false;
     // The window gets each pointer event once, before any control does, wherever the pointer
     // is and whichever control holds it. An open menu has the pointer to itself.
     if (watched != static_cast<QObject*>(windowHandle()) || QApplication::activePopupWidget())
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress) {
+        canvas_->windowPressed(mouse->button(), mouse->buttons());
+        return false;
+    }
     if (type == QEvent::MouseMove)
         updateStatusTip(mouse->globalPosition());
     forwardDragToCanvas(*mouse);
@@ -262,6 +278,17 @@ void MainWindow::updateStatusTip(QPointF globalPos)
     if (text && *text != statusBar()->toolTip())
         statusBar()->setToolTip(*text);
 }
+
+bool MainWindow::event(QEvent* event)
+{
+    // The toolkit asks the window to repaint what its controls marked; the pacer holds that
+    // to one showing per display frame.
+    if (event->type() == QEvent::UpdateRequest && framePacer_->holdsBack())
+        return true;
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::framePending() const { return framePacer_->pending(); }
 
 void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
 {

@@ -13,6 +13,7 @@ class QAction;
 class QMouseEvent;
 class CanvasWidget;
 class ColourIndicator;
+class FramePacer;
 class StatusText;
 class SwatchButton;
 
@@ -44,7 +45,11 @@ public:
     const Picture& picture() const { return picture_; }
     const ViewRaster& viewRaster() const { return raster_; }
 
+    // A repaint is drawn but waits for the next display frame to be shown.
+    bool framePending() const;
+
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,4 +79,6 @@ private:
     ColourIndicator* leftIndicator_ = nullptr;
     ColourIndicator* rightIndicator_ = nullptr;
     StatusText* statusText_ = nullptr;
+    FramePacer* framePacer_ = nullptr;
+    bool fullIconSet_ = false;
 };

@@ -1,9 +1,24 @@
 #include "ui/window/status_text.h"
 
+#include <QEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "ui/window/accessible_controls.h"
+
+namespace {
+
+// The longest text the pointer on the grid gives. The size chosen for it stays while the
+// pointer moves over the grid; digits share one width in the fonts desktops use, and any
+// wider text is fitted on its own.
+const QString kLongestOnGrid = QStringLiteral("31:23(71)");
+
+}  // namespace
 
 StatusText::StatusText(QWidget* parent) : QFrame(parent)
 {
@@ -16,19 +31,161 @@ void StatusText::setText(const QString& text)
     if (text == text_)
         return;
     const QString previous = std::exchange(text_, text);
-    update(contentsRect());
+    const QRect before = textBox_;
+    layOut();
+    update(before.united(textBox_));
     // A screen reader reads the text as the part's name and as its text.
     announceNameChange(this);
     announceTextChange(this, previous, text_);
 }
 
-void StatusText::paintEvent(QPaintEvent*)
+int StatusText::shownPixelSize() const { return shown_ ? shown_->pixelSize : QFontInfo(font()).pixelSize(); }
+
+void StatusText::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRect inside = contentsRect();
     painter.fillRect(inside, palette().window());
-    // Plain text, no markup or mnemonics, indented by half an x as a framed label would be.
-    const int indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
-    painter.drawText(inside.adjusted(indent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
-    drawFrame(&painter);
+    if (!run_.isEmpty())
+        painter.drawGlyphRun(QPointF(), run_);
+    if (!inside.contains(event->rect()))
+        drawFrame(&painter);
+}
+
+void StatusText::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        forgetGlyphs();
+        update();
+    }
+}
+
+void StatusText::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    forgetGlyphs();
+}
+
+void StatusText::forgetGlyphs()
+{
+    run_ = QGlyphRun();
+    shown_ = nullptr;
+    sizes_.clear();
+    fittingPixelSize_ = 0;
+    layOut();
+}
+
+const StatusText::Glyphs& StatusText::glyphsAt(int pixelSize)
+{
+    const auto found = sizes_.find(pixelSize);
+    if (found != sizes_.end())
+        return found->second;
+    Glyphs& glyphs = sizes_[pixelSize];
+    glyphs.font = font();
+    // The desktop's own size keeps the font exactly as set; only a smaller one is made.
+    if (QFontInfo(glyphs.font).pixelSize() != pixelSize)
+        glyphs.font.setPixelSize(pixelSize);
+    glyphs.raw = QRawFont::fromFont(glyphs.font);
+    glyphs.pixelSize = pixelSize;
+    const QFontMetricsF metrics(glyphs.font);
+    glyphs.ascent = metrics.ascent();
+    glyphs.height = metrics.height();
+    // Half an x, as a framed label indents its text.
+    glyphs.indent = QFontMetrics(glyphs.font).horizontalAdvance(QLatin1Char('x')) / 2;
+    QString tabled(kTabled, Qt::Uninitialized);
+    for (int i = 0; i < kTabled; ++i)
+        tabled[i] = QChar(kFirstTabled + i);
+    const QList<quint32> indexes = glyphs.raw.glyphIndexesForString(tabled);
+    for (int i = 0; i < kTabled && i < indexes.size(); ++i) {
+        glyphs.indexes[i] = indexes[i];
+        glyphs.advances[i] = metrics.horizontalAdvance(tabled[i]);
+        glyphs.inks[i] = metrics.boundingRect(tabled[i]);
+    }
+    return glyphs;
+}
+
+qreal StatusText::widthOf(const Glyphs& glyphs, const QString& text) const
+{
+    qreal width = 0;
+    for (const QChar ch : text) {
+        const int tabled = ch.unicode() - kFirstTabled;
+        width += tabled >= 0 && tabled < kTabled ? glyphs.advances[tabled]
+                                                  : QFontMetricsF(glyphs.font).horizontalAdvance(ch);
+    }
+    return width;
+}
+
+bool StatusText::fits(const Glyphs& glyphs, const QString& text) const
+{
+    const QRect inside = contentsRect();
+    return glyphs.height <= inside.height() && glyphs.indent + widthOf(glyphs, text) <= inside.width();
+}
+
+// The largest size no larger than the desktop's at which the text fits, first for the
+// longest text on the grid and then for this one.
+const StatusText::Glyphs& StatusText::glyphsFitting(const QString& text)
+{
+    const auto largestFitting = [this](int size, const QString& sample) {
+        const Glyphs* glyphs = &glyphsAt(size);
+        if (fits(*glyphs, sample))
+            return size;
+        // A first guess in proportion, then down a pixel at a time.
+        const QRect inside = contentsRect();
+        const qreal scale = std::min(inside.height() / glyphs->height,
+                                     (inside.width() - glyphs->indent) / std::max(1.0, widthOf(*glyphs, sample)));
+        size = std::clamp(int(std::floor(size * scale)), 1, size - 1);
+        while (size > 1 && !fits(glyphsAt(size), sample))
+            --size;
+        return size;
+    };
+    if (fittingPixelSize_ == 0)
+        fittingPixelSize_ = largestFitting(QFontInfo(font()).pixelSize(), kLongestOnGrid);
+    return glyphsAt(largestFitting(fittingPixelSize_, text));
+}
+
+// Places the text's glyphs as a left-aligned, vertically centred line would have them, so
+// the part looks as a whole line drawn by the toolkit does.
+void StatusText::layOut()
+{
+    run_ = QGlyphRun();
+    textBox_ = QRect();
+    if (text_.isEmpty())
+        return;
+    const Glyphs& glyphs = glyphsFitting(text_);
+    shown_ = &glyphs;
+    const QRect inside = contentsRect();
+    const qreal baseline = inside.top() + (inside.height() - glyphs.height) / 2 + glyphs.ascent;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    indexes.reserve(text_.size());
+    positions.reserve(text_.size());
+    QRectF ink;
+    qreal x = inside.left() + glyphs.indent;
+    for (const QChar ch : text_) {
+        const int tabled = ch.unicode() - kFirstTabled;
+        quint32 index = 0;
+        qreal advance = 0;
+        QRectF box;
+        if (tabled >= 0 && tabled < kTabled) {
+            index = glyphs.indexes[tabled];
+            advance = glyphs.advances[tabled];
+            box = glyphs.inks[tabled];
+        } else {
+            const QFontMetricsF metrics(glyphs.font);
+            index = glyphs.raw.glyphIndexesForString(QString(ch)).value(0);
+            advance = metrics.horizontalAdvance(ch);
+            box = metrics.boundingRect(ch);
+        }
+        indexes.append(index);
+        positions.append(QPointF(x, baseline));
+        if (!box.isEmpty())
+            ink |= box.translated(x, baseline);
+        x += advance;
+    }
+    run_.setRawFont(glyphs.raw);
+    run_.setGlyphIndexes(indexes);
+    run_.setPositions(positions);
+    // Rounded out, and a pixel more on each side for the glyphs' antialiased edges.
+    textBox_ = ink.toAlignedRect().adjusted(-1, -1, 1, 1) & inside;
 }

@@ -1,7 +1,10 @@
 #include "ui/window/swatch_button.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
+#include <cmath>
 
 #include "ui/window/swatch_image.h"
 
@@ -16,11 +19,27 @@ void SwatchButton::paintEvent(QPaintEvent*)
     QPainter(this).drawImage(QPoint(0, 0), toQImage(swatch_));
 }
 
-void SwatchButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void SwatchButton::mousePressEvent(QMouseEvent* event)
+{
+    // Some toolkit versions deliver the second press of a double click as a press too.
+    if (!event->flags().testFlag(Qt::MouseEventCreatedDoubleClick))
+        firstPress_ = {event->button(), event->timestamp(), event->globalPosition()};
+    event->accept();
+}
 
+// The toolkit pairs presses for the whole window: the first click may have been on another
+// control, and then this is a click.
 void SwatchButton::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    releaseEndsDoubleClick_ = true;
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const auto interval = quint64(hints->mouseDoubleClickInterval());
+    const QPointF apart = event->globalPosition() - firstPress_.at;
+    const qreal distance = hints->mouseDoubleClickDistance();
+    releaseEndsDoubleClick_ = firstPress_.button == event->button() && event->timestamp() >= firstPress_.time &&
+                              event->timestamp() - firstPress_.time <= interval && std::abs(apart.x()) <= distance &&
+                              std::abs(apart.y()) <= distance;
+    // Once paired, that press begins no further double click.
+    firstPress_ = {};
     event->accept();
 }
 

@@ -23,7 +23,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    struct Press {
+        Qt::MouseButton button = Qt::NoButton;
+        quint64 time = 0;
+        QPointF at;  // global
+    };
+
     const SwatchImage& swatch_;
     // The release that ends a double click is the double click, not another click.
     bool releaseEndsDoubleClick_ = false;
+    // This swatch's last press that began a click of its own: the toolkit's double click may
+    // pair a press here with one on another control.
+    Press firstPress_;
 };

@@ -1,0 +1,50 @@
+#include "ui/window/frame_pacer.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWidget>
+#include <cmath>
+
+namespace {
+
+constexpr double kUsualRefreshHz = 60;
+
+}  // namespace
+
+FramePacer::FramePacer(QWidget& window) : QObject(&window), window_(window) {}
+
+int FramePacer::frameMs() const
+{
+    const QScreen* screen = window_.screen();
+    const double hz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : kUsualRefreshHz;
+    return std::max(1, int(std::lround(1000 / hz)));
+}
+
+bool FramePacer::holdsBack()
+{
+    if (delivering_)
+        return false;
+    if (timer_.isActive())
+        return true;
+    const int frame = frameMs();
+    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= frame) {
+        sinceShown_.start();
+        return false;
+    }
+    timer_.start(int(frame - sinceShown_.elapsed()), Qt::PreciseTimer, this);
+    return true;
+}
+
+void FramePacer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != timer_.timerId())
+        return QObject::timerEvent(event);
+    timer_.stop();
+    sinceShown_.start();
+    delivering_ = true;
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(&window_, &request);
+    delivering_ = false;
+}
