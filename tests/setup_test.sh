@@ -91,18 +91,20 @@ expect_call '^check-package build-package$' "setup test builds and checks the De
 grep -q "^== release" <<<"$out" || fail "the release pass is not labelled"
 grep -q "^== AddressSanitizer and UndefinedBehaviorSanitizer" <<<"$out" \
   || fail "the sanitizer pass is not labelled"
-expected_end="release: 100% tests passed, 0 tests failed out of 7; none skipped
-AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7; none skipped
-Debian package: built, complete and lintian-clean"
-[ "$(tail -n 3 <<<"$out")" = "$expected_end" ] || fail "setup test does not end with a line per run:"$'\n'"$out"
+expected_end="release: 100% tests passed, 0 tests failed out of 7; none skipped; built and run in M min SS s
+AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7; none skipped; built and run in M min SS s
+Debian package: built, complete and lintian-clean; in M min SS s"
+# Each line ends with how long its pass took, which varies: compared without the figures.
+ends() { tail -n 3 <<<"$out" | sed -E 's/[0-9]+ min [0-9]{2} s$/M min SS s/'; }
+[ "$(ends)" = "$expected_end" ] || fail "setup test does not end with a line per run:"$'\n'"$out"
 
 # ctest counts a skipped test as passed: each pass's line says how many were skipped, and why.
 SKIPS=1 run_setup test
 expect_status 0 "setup test with skipped tests"
-expected_end="release: 100% tests passed, 0 tests failed out of 7; 3 skipped (2 as \"needs root to mount\", 1 as \"no ACLs here\")
-AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7; 3 skipped (2 as \"needs root to mount\", 1 as \"no ACLs here\")
-Debian package: built, complete and lintian-clean"
-[ "$(tail -n 3 <<<"$out")" = "$expected_end" ] || fail "setup test does not say what each pass skipped:"$'\n'"$out"
+expected_end="release: 100% tests passed, 0 tests failed out of 7; 3 skipped (2 as \"needs root to mount\", 1 as \"no ACLs here\"); built and run in M min SS s
+AddressSanitizer and UndefinedBehaviorSanitizer: 100% tests passed, 0 tests failed out of 7; 3 skipped (2 as \"needs root to mount\", 1 as \"no ACLs here\"); built and run in M min SS s
+Debian package: built, complete and lintian-clean; in M min SS s"
+[ "$(ends)" = "$expected_end" ] || fail "setup test does not say what each pass skipped:"$'\n'"$out"
 
 CTEST_STATUS=8 run_setup test
 [ "$status" -ne 0 ] || fail "setup test exited 0 although the tests failed"
