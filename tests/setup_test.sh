@@ -26,11 +26,11 @@ stub apt-get ''
 # A build leaves a program that says it started.
 stub cmake 'if [ "$1" = --build ]; then mkdir -p "$2/ui"; printf "#!/bin/sh\necho started\n" > "$2/ui/vantrel"; chmod +x "$2/ui/vantrel"; fi'
 # A pass reports its tests; with SKIPS set, two of them skipped for one reason and one for
-# another, as ctest and GoogleTest report skips.
+# another, as ctest reports skips and its JUnit report (named after --output-junit) holds
+# GoogleTest's reasons.
 stub ctest 'echo "100% tests passed, 0 tests failed out of 7"
 if [ -n "${SKIPS:-}" ]; then
-  mkdir -p "$2/Testing/Temporary"
-  printf "a.cpp:1: Skipped\nneeds root to mount\n\nb.cpp:2: Skipped\nneeds root to mount\nc.cpp:3: Skipped\nno ACLs here\n" > "$2/Testing/Temporary/LastTest.log"
+  printf "a.cpp:1: Skipped\nneeds root to mount\n\nb.cpp:2: Skipped\nneeds root to mount\nc.cpp:3: Skipped\nno ACLs here\n" > "$4"
   printf "The following tests did not run:\n\t1 - a (Skipped)\n\t2 - b (Skipped)\n\t3 - c (Skipped)\n"
 fi
 exit "${CTEST_STATUS:-0}"'
