@@ -43,10 +43,10 @@ launch() {
 }
 running() { kill -0 "$pid" 2>/dev/null || fail "the program ended: $(grep -m 1 -i 'error' "$work/program.log" || true)"; }
 # wait_for PATTERN [FROM LINE]: waits until the program's log has a line matching PATTERN
-# after line FROM, and prints the first such line.
+# after line FROM, and prints the first such line; 30 s, or WAIT_TENTHS tenths of a second.
 wait_for() {
   local pattern=$1 from=${2:-0} line=""
-  for _ in $(seq 300); do
+  for _ in $(seq "${WAIT_TENTHS:-300}"); do
     running
     line=$(tail -n +"$((from + 1))" "$work/program.log" | grep -m 1 -E -- "$pattern" || true)
     [ -z "$line" ] || { echo "$line"; return 0; }
@@ -100,14 +100,19 @@ case "$desktop" in
       for way in button super+shift+m super+shift+f; do
         what="$way, round $round"
         from=$(lines)
-        case "$way" in
-          # The maximise button of the title bar the toolkit draws: 18 pixels wide, 13 to the
-          # left of the close button, which sits 8 from the right of the 646-pixel-wide frame.
-          button) xdotool mousemove $((left + 606)) $((top + 15)) click 1 ;;
-          *) xdotool key "$way" ;;
-        esac
-        wait_for "xdg_toplevel@[0-9]*\.configure\([1-9][0-9]*, [1-9][0-9]*, " "$from" >/dev/null \
-          || fail "$what: weston did not change the window's state"
+        # A press may reach weston while it still settles the window: as a user would, the
+        # same input is given again, up to three times, 10 s apart.
+        for attempt in 1 2 3; do
+          case "$way" in
+            # The maximise button of the title bar the toolkit draws: 18 pixels wide, 13 to the
+            # left of the close button, which sits 8 from the right of the 646-pixel-wide frame.
+            button) xdotool mousemove $((left + 606)) $((top + 15)) click 1 ;;
+            *) xdotool key "$way" ;;
+          esac
+          changed=$(WAIT_TENTHS=100 wait_for "xdg_toplevel@[0-9]*\.configure\([1-9][0-9]*, [1-9][0-9]*, " "$from") && break
+        done
+        [ -n "$changed" ] || fail "$what: weston did not change the window's state"
+        [ "$attempt" -eq 1 ] || echo "$what: weston changed the state at attempt $attempt"
         turned_back "$from" "$what"
         # Without a click, the pointer reaches the window again where it now is.
         locate "$what"

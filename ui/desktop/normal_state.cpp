@@ -91,14 +91,22 @@ void NormalStateKeeper::stateReported(QWindow& window)
     if (!(states & kUnwantedStates)) {
         askedToLeave_ = {};
         askedForFullScreen_ = false;
-        keepSurfaceFixed(window_);
         releaseFrames();
+        // Once every event of this configure is in: a compositor may have configured another
+        // state already, which the window must keep the size of.
+        QMetaObject::invokeMethod(this, &NormalStateKeeper::keepFixedWhileNormal, Qt::QueuedConnection);
         return;
     }
     // The size the compositor configured reaches the window after its state: nothing may be
     // painted before both are in.
     holdFrames();
     QMetaObject::invokeMethod(this, [this, &window] { fitWaylandState(window); }, Qt::QueuedConnection);
+}
+
+void NormalStateKeeper::keepFixedWhileNormal()
+{
+    if (watched_ && !(watched_->windowStates() & kUnwantedStates))
+        keepSurfaceFixed(window_);
 }
 
 void NormalStateKeeper::fitWaylandState(QWindow& window)
