@@ -105,6 +105,7 @@ private:
     QImage onSurface(const QWidget* widget) const;
     void fillWithWhiteOnBlackInTheSpectrumView() const;
     void moveAsTheUserDoes();
+    void waitForTheWindowManagersSize() const;
 
     int scale_ = 0;
     std::unique_ptr<MainWindow> window_;
@@ -119,6 +120,20 @@ void WindowScaleTest::init()
     moveAsTheUserDoes();
 }
 
+// The window has its fixed size, and the X window that size in device pixels.
+void WindowScaleTest::waitForTheWindowManagersSize() const
+{
+    QTRY_COMPARE_WITH_TIMEOUT(window_->size(), window_->minimumSize(), 30000);
+    if (!onX())
+        return;
+    const QString id = QString::number(window_->winId());
+    const auto nativeSize = [&id] {
+        const QString info = xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        return QSize(sizeAfter(info, QStringLiteral("Width:")).width(), sizeAfter(info, QStringLiteral("Height:")).width());
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(nativeSize(), window_->size() * scale_, 30000);
+}
+
 void WindowScaleTest::moveAsTheUserDoes()
 {
     scale_ = qEnvironmentVariableIntValue("EXPECTED_SCALE");
@@ -126,19 +141,22 @@ void WindowScaleTest::moveAsTheUserDoes()
     if (moves.isEmpty())
         return;
     QVERIFY2(onX(), "the window is moved through an X window manager");
-    const QSize own = window_->size();
     for (const QString& move : moves.split(u';')) {
         const QStringList parts = move.split(QRegularExpression(QStringLiteral("[,=]")));
         QCOMPARE(parts.size(), 3);
         const QString id = QString::number(window_->winId());
         QVERIFY(xRun(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), id, parts[0], parts[1]}));
         scale_ = parts[2].toInt();
-        // Moved, the window has the new screen's ratio and, once the window manager has given
-        // it the new size, keeps its own size in the new device pixels.
+        // Moved, the window is on the screen there, with that screen's ratio, and keeps its
+        // own fixed size, in the new screen's device pixels once the window manager has
+        // given it that size.
+        const QScreen* there = QGuiApplication::screenAt(QPoint(parts[0].toInt(), parts[1].toInt()));
+        QVERIFY(there);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->screen(), there, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(window_->devicePixelRatio(), qreal(scale_), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(sizeAfter(xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}),
-                                            QStringLiteral("Width:")).width(), own.width() * scale_, 30000);
-        QCOMPARE(window_->size(), own);
+        waitForTheWindowManagersSize();
+        // The surface takes the new size with the next paint, which a busy machine may delay.
+        window_->update();
         QTRY_VERIFY_WITH_TIMEOUT(!window_->backingStore() || surface().size() == window_->size() * scale_, 30000);
     }
 }
@@ -295,6 +313,7 @@ void WindowScaleTest::wholeLayoutIsVisibleAndEverySwatchTakesItsClicks()
         QVERIFY2(inside.contains(swatchRect) && !swatchRect.intersects(statusRect) && !swatchRect.intersects(canvasRect),
                  qPrintable(QString::number(index)));
     }
+    waitForTheWindowManagersSize();
     const QPoint target = placed(swatch(71)).center();
     if (onX()) {
         const QPoint device = target * scale_;
