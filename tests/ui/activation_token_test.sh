@@ -8,6 +8,7 @@
 # launcher's busy feedback runs on until it times out. Started without a token, the program
 # asks for no activation at all. Usage: activation_token_test.sh PROGRAM TOKEN_CLIENT
 set -euo pipefail
+source "$(dirname "$0")/sway_server.sh"
 program=$1
 token_client=$2
 app_id=io.github.vantrel.vantrel
@@ -34,28 +35,8 @@ xwayland disable
 assign [app_id="$app_id"] workspace 2
 focus_on_window_activation focus
 EOF
-mkdir -m 700 "$compositor/runtime"
-# sway refuses to run as root: there it runs as nobody, and the program, as root, still reaches
-# its socket.
-as_compositor=()
-if [ "$(id -u)" -eq 0 ]; then
-  chmod 755 "$compositor"
-  chmod 644 "$compositor/config"
-  chown nobody:nogroup "$compositor/runtime"
-  as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-fi
-env -u DISPLAY -u WAYLAND_DISPLAY HOME="$compositor" XDG_RUNTIME_DIR="$compositor/runtime" \
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-  "${as_compositor[@]}" sway --config "$compositor/config" >"$work/sway.log" 2>&1 &
-sway=$!
-socket="" ipc=""
-for _ in $(seq 100); do
-  for s in "$compositor"/runtime/wayland-*; do [ -S "$s" ] && socket=$s; done
-  for s in "$compositor"/runtime/sway-ipc.*.sock; do [ -S "$s" ] && ipc=$s; done
-  [ -z "$socket" ] || [ -z "$ipc" ] || break
-  sleep 0.1
-done
-[ -n "$socket" ] && [ -n "$ipc" ] || fail "the compositor did not start"
+start_sway "$compositor" "$work/sway.log" || started=no
+[ "${started:-yes}" = yes ] || fail "the compositor did not start"
 
 # Whether the compositor has the program's window, and whether it has focus: "focused",
 # "unfocused", or nothing while there is no such window.

@@ -2,19 +2,25 @@
 # Runs a window test on a real desktop that this script starts and stops itself:
 #   wayland  a Wayland compositor (weston, headless) on a private socket, Qt's wayland platform
 #   openbox  an X server (Xvfb) with the Openbox window manager, Qt's xcb platform
-#   fluxbox, xfwm4, icewm  the same X server with that window manager
+#   fluxbox, xfwm4, icewm  the same X server with that window manager (IceWM's task bar takes
+#            the foot of the screen)
+#   sway     the sway compositor (headless) with one output of SCREEN_SIZE at SWAY_SCALE
 # Usage: desktop_window_test.sh DESKTOP TEST [TEST ARGUMENTS...]
-# On an X server, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen, and
-# XFT_DPI, when set, gives it that DPI as desktops do (the Xft.dpi resource).
+# On the X desktops, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen,
+# XFT_DPI, when set, gives it that DPI as desktops do (the Xft.dpi resource), and MONITORS,
+# when set, splits it into monitors: xrandr --setmonitor arguments, ';' between monitors.
+# GTK_FONT, when set, is the desktop font GTK's settings give (as "DejaVu Sans 24").
 set -euo pipefail
 source "$(dirname "$0")/x_server.sh"
+source "$(dirname "$0")/sway_server.sh"
 desktop=$1
 shift
 work=$(mktemp -d)
 servers=()
+compositor=""
 cleanup() {
   stop_servers "${servers[@]}"
-  rm -rf "$work"
+  rm -rf "$work" "${compositor:-}"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for log in "$work"/*.log; do [ ! -s "$log" ] || sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done; exit 1; }
@@ -35,6 +41,19 @@ case "$desktop" in
     # sanitizer, only full stacks tell its blocks from the program's.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     ;;
+  sway)
+    # In a folder of its own, which the compositor may reach as another user.
+    compositor=$(mktemp -d)
+    printf 'xwayland disable\noutput HEADLESS-1 mode %s scale %s\n' "${SCREEN_SIZE:-1024x768}" "${SWAY_SCALE:-1}" \
+      >"$compositor/config"
+    sway=""
+    start_sway "$compositor" "$work/sway.log" || started=no
+    servers+=("$sway")
+    [ "${started:-yes}" = yes ] || fail "the compositor did not start"
+    SWAYSOCK=$ipc
+    export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland SWAYSOCK SWAY_SCALE="${SWAY_SCALE:-1}"
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+    ;;
   openbox|fluxbox|xfwm4|icewm)
     # -noreset keeps the resources set below when their client disconnects.
     x_server=""
@@ -44,6 +63,17 @@ case "$desktop" in
     export QT_QPA_PLATFORM=xcb
     if [ -n "${XFT_DPI:-}" ]; then
       echo "Xft.dpi: $XFT_DPI" | xrdb -nocpp -merge - || fail "xrdb could not set Xft.dpi"
+    fi
+    if [ -n "${MONITORS:-}" ]; then
+      IFS=';' read -ra monitors <<<"$MONITORS"
+      for monitor in "${monitors[@]}"; do
+        # shellcheck disable=SC2086 # a monitor's arguments, split on purpose
+        xrandr --setmonitor $monitor || fail "xrandr could not set the monitor $monitor"
+      done
+    fi
+    if [ -n "${GTK_FONT:-}" ]; then
+      mkdir -p "$XDG_CONFIG_HOME/gtk-3.0"
+      printf '[Settings]\ngtk-font-name=%s\n' "$GTK_FONT" >"$XDG_CONFIG_HOME/gtk-3.0/settings.ini"
     fi
     case "$desktop" in
       openbox) window_manager=(openbox --sm-disable) ;;
@@ -62,8 +92,18 @@ case "$desktop" in
     # The window manager is up once it has claimed the screen's supporting-WM window.
     for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+    # A task bar is in place once the window manager has taken its room from the work area.
+    if [ "$desktop" = icewm ]; then
+      full=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1, \2/p')
+      for _ in $(seq 100); do
+        area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= [0-9]*, [0-9]*, \([0-9]*, [0-9]*\).*/\1/p')
+        [ -n "$area" ] && [ "$area" != "$full" ] && break
+        sleep 0.1
+      done
+      [ -n "$area" ] && [ "$area" != "$full" ] || fail "the task bar did not take its room"
+    fi
     ;;
-  *) echo "usage: desktop_window_test.sh wayland|openbox|fluxbox|xfwm4|icewm TEST [ARGUMENTS...]" >&2; exit 2 ;;
+  *) echo "usage: desktop_window_test.sh wayland|sway|openbox|fluxbox|xfwm4|icewm TEST [ARGUMENTS...]" >&2; exit 2 ;;
 esac
 
 status=0

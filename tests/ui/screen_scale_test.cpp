@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "ui/desktop/screen_scale.h"
 
 namespace {
@@ -7,32 +9,60 @@ namespace {
 struct ScaleCase {
     double asked;
     QSize available;
+    std::optional<QSize> frame;
     int expected;
 };
 
-// The window is 640 x 480; a frame may add 16 x 48 at the desktop's scale.
+// The window is 640 x 480. A frame not yet known may add 16 x 48 at each whole scale.
 const ScaleCase kCases[] = {
-    {1.0, {1280, 720}, 1},
-    {1.25, {1920, 1080}, 1},   // rounded down to the nearest whole scale
-    {1.5, {1366, 768}, 1},     // 2 would need 960 + 72 rows
-    {1.5, {1920, 1032}, 2},    // exactly room for 960 + 72
-    {1.5, {1920, 1031}, 1},
-    {1.75, {2560, 1440}, 2},
-    {2.0, {1920, 1080}, 2},
-    {2.0, {1280, 720}, 1},
-    {2.5, {3840, 2160}, 3},    // half-way rounds up
-    {3.0, {2560, 1600}, 3},
-    {3.0, {2560, 1440}, 2},    // 3 would need 1440 + 144 rows
-    {3.0, {1967, 2160}, 2},    // 3 would need 1920 + 48 columns
-    {0.5, {800, 600}, 1},
-    {1.0, {640, 480}, 1},      // never below 1, even where nothing fits
+    {1.0, {1280, 720}, std::nullopt, 1},
+    {1.25, {1920, 1080}, std::nullopt, 1},  // rounded down to the nearest whole scale
+    {1.5, {1366, 768}, std::nullopt, 1},    // 2 would need 960 + 96 rows
+    {1.5, {1920, 1056}, std::nullopt, 2},   // exactly room for 960 + 96
+    {1.5, {1920, 1055}, std::nullopt, 1},
+    {1.75, {2560, 1440}, std::nullopt, 2},
+    {2.0, {1920, 1080}, std::nullopt, 2},
+    {2.0, {1280, 720}, std::nullopt, 1},
+    {2.5, {3840, 2160}, std::nullopt, 3},   // half-way rounds up
+    {3.0, {2560, 1600}, std::nullopt, 3},
+    {3.0, {2560, 1440}, std::nullopt, 2},   // 3 would need 1440 + 144 rows
+    {3.0, {1967, 2160}, std::nullopt, 2},   // 3 would need 1920 + 48 columns
+    {2.5, {1920, 1080}, std::nullopt, 2},   // no room for 3: the largest that fits, not 1
+    {3.0, {1920, 1080}, std::nullopt, 2},
+    // A task bar's work area with a window manager's real frame of 10 x 34.
+    {1.5, {1920, 1054}, QSize(10, 34), 2},
+    {1.75, {1920, 1054}, QSize(10, 34), 2},
+    {2.0, {1920, 1054}, QSize(10, 34), 2},
+    {2.0, {1920, 1054}, std::nullopt, 1},   // the allowance is larger than that frame
+    {3.0, {1920, 1080}, QSize(8, 130), 1},  // two steps down: 2 would need 960 + 130 rows
+    {2.0, {1290, 994}, QSize(10, 34), 2},
+    {2.0, {1289, 994}, QSize(10, 34), 1},
+    {0.5, {800, 600}, std::nullopt, 1},
+    {1.0, {640, 480}, std::nullopt, 1},     // never below 1, even where nothing fits
 };
 
-TEST(ScreenScale, WholeScaleNearestTheDesktopsThatFitsTheScreen)
+TEST(ScreenScale, LargestWholeScaleUpToTheDesktopsThatFitsTheScreen)
 {
     for (const ScaleCase& c : kCases) {
-        EXPECT_EQ(wholeScaleFor(c.asked, c.available), c.expected)
+        EXPECT_EQ(wholeScaleFor(c.asked, c.available, c.frame), c.expected)
             << c.asked << " on " << c.available.width() << " x " << c.available.height();
+    }
+}
+
+// On any screen and frame, a higher desktop scale never gives a smaller window.
+TEST(ScreenScale, HigherDesktopScaleNeverGivesASmallerWindow)
+{
+    const QSize screens[] = {{1280, 720}, {1366, 768}, {1920, 1054}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+    const std::optional<QSize> frames[] = {std::nullopt, QSize(10, 34), QSize(4, 60)};
+    for (const QSize& available : screens) {
+        for (const std::optional<QSize>& frame : frames) {
+            int previous = 1;
+            for (double asked = 1.0; asked <= 4.0; asked += 0.25) {
+                const int scale = wholeScaleFor(asked, available, frame);
+                EXPECT_GE(scale, previous) << asked << " on " << available.width() << " x " << available.height();
+                previous = scale;
+            }
+        }
     }
 }
 

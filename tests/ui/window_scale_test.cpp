@@ -2,16 +2,30 @@
 // under the scale settings the test is started with. EXPECTED_SCALE names the whole device
 // pixel ratio the window must then have. What the window shows is read from its own surface,
 // in device pixels.
+//
+// On an X server, MOVES moves the window there first, as a user does, through the window
+// manager: moves of its frame's top-left to X,Y, each with the scale it must take there, as
+// "X,Y=SCALE;X,Y=SCALE"; the checks then hold where the last move left it. EXPECTED_TEXT_DPI,
+// when set, is the DPI the desktop's text must keep, in device pixels.
 #include <QAction>
 #include <QBackingStore>
+#include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
 #include <QScreen>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "render/renderer.h"
 #include "ui/desktop/application.h"
 #include "ui/window/canvas_widget.h"
+#include "ui/window/colour_indicator.h"
 #include "ui/window/icons.h"
 #include "ui/window/main_window.h"
 #include "ui/window/swatch_button.h"
@@ -28,6 +42,39 @@ QImage enlarged(const QImage& image, int scale)
     return image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
+bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// What an X client prints about a window; none when it cannot be run or fails.
+std::optional<QString> xRun(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString xOutput(const QString& program, const QStringList& arguments)
+{
+    return xRun(program, arguments).value_or(QString());
+}
+
+// The first two numbers after the label in an X client's output: a width and height.
+QSize sizeAfter(const QString& output, const QString& label)
+{
+    const QRegularExpression pattern(QRegularExpression::escape(label) + QStringLiteral("\\D*(\\d+)\\D+(\\d+)"));
+    const QRegularExpressionMatch match = pattern.match(output);
+    return match.hasMatch() ? QSize(match.captured(1).toInt(), match.captured(2).toInt()) : QSize();
+}
+
+// The text's DPI in the window's own pixels: the toolkit's DPI, times how much larger than
+// the desktop's own font the program made its text.
+double textDpi(const QWidget& widget)
+{
+    return widget.logicalDpiY() * QApplication::font().pointSizeF() /
+           QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
+}
+
 }  // namespace
 
 class WindowScaleTest : public QObject {
@@ -40,6 +87,10 @@ private slots:
     void drawsAtTheWholeScaleChosenForTheScreen();
     void wholeWindowWithItsFrameLiesOnTheScreen();
     void textIsNeverSmallerThanAtScaleOne();
+    void windowIsNeverSmallerOnTheCompositorsOutputThanAtScaleOne();
+    void textKeepsTheDesktopsSize();
+    void nativeWindowAndItsSizeHintsAreInDevicePixels();
+    void wholeLayoutIsVisibleAndEverySwatchTakesItsClicks();
     void spectrumPixelsAreEvenSquaresOfTheScreen();
     void gridCursorAndSwatchesAreEnlargedWithoutSmoothing();
     void iconsAreSharp_data();
@@ -53,17 +104,61 @@ private:
     QImage surface() const;
     QImage onSurface(const QWidget* widget) const;
     void fillWithWhiteOnBlackInTheSpectrumView() const;
+    void moveAsTheUserDoes();
+    void waitForTheWindowManagersSize() const;
 
-    int scale_ = qEnvironmentVariableIntValue("EXPECTED_SCALE");
+    int scale_ = 0;
     std::unique_ptr<MainWindow> window_;
 };
 
 void WindowScaleTest::init()
 {
-    QVERIFY2(scale_ >= 1, "EXPECTED_SCALE names the window's whole device pixel ratio");
+    QVERIFY2(qEnvironmentVariableIntValue("EXPECTED_SCALE") >= 1, "EXPECTED_SCALE names the window's whole device pixel ratio");
     window_ = std::make_unique<MainWindow>();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    moveAsTheUserDoes();
+}
+
+// The window has its fixed size, and the X window that size in device pixels.
+void WindowScaleTest::waitForTheWindowManagersSize() const
+{
+    QTRY_COMPARE_WITH_TIMEOUT(window_->size(), window_->minimumSize(), 30000);
+    if (!onX())
+        return;
+    const QString id = QString::number(window_->winId());
+    const auto nativeSize = [&id] {
+        const QString info = xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        return QSize(sizeAfter(info, QStringLiteral("Width:")).width(), sizeAfter(info, QStringLiteral("Height:")).width());
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(nativeSize(), window_->size() * scale_, 30000);
+}
+
+void WindowScaleTest::moveAsTheUserDoes()
+{
+    scale_ = qEnvironmentVariableIntValue("EXPECTED_SCALE");
+    const QString moves = qEnvironmentVariable("MOVES");
+    if (moves.isEmpty())
+        return;
+    QVERIFY2(onX(), "the window is moved through an X window manager");
+    for (const QString& move : moves.split(u';')) {
+        const QStringList parts = move.split(QRegularExpression(QStringLiteral("[,=]")));
+        QCOMPARE(parts.size(), 3);
+        const QString id = QString::number(window_->winId());
+        QVERIFY(xRun(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), id, parts[0], parts[1]}));
+        scale_ = parts[2].toInt();
+        // Moved, the window is on the screen there, with that screen's ratio, and keeps its
+        // own fixed size, in the new screen's device pixels once the window manager has
+        // given it that size.
+        const QScreen* there = QGuiApplication::screenAt(QPoint(parts[0].toInt(), parts[1].toInt()));
+        QVERIFY(there);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->screen(), there, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->devicePixelRatio(), qreal(scale_), 30000);
+        waitForTheWindowManagersSize();
+        // The surface takes the new size with the next paint, which a busy machine may delay.
+        window_->update();
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->backingStore() || surface().size() == window_->size() * scale_, 30000);
+    }
 }
 
 QAction* WindowScaleTest::action(const QString& text) const
@@ -115,11 +210,16 @@ void WindowScaleTest::fillWithWhiteOnBlackInTheSpectrumView() const
 void WindowScaleTest::drawsAtTheWholeScaleChosenForTheScreen()
 {
     QCOMPARE(window_->devicePixelRatio(), qreal(scale_));
-    QCOMPARE(surface().size(), QSize(640, 480) * scale_);
+    QCOMPARE(surface().size(), window_->size() * scale_);
+    // 640 x 480, and taller only by what a menu bar larger than its room takes.
+    QCOMPARE(window_->width(), 640);
+    QVERIFY(window_->height() >= 480);
 }
 
 void WindowScaleTest::wholeWindowWithItsFrameLiesOnTheScreen()
 {
+    if (qEnvironmentVariableIsSet("LARGER_THAN_SCREEN"))
+        QSKIP("no whole scale gives a window this screen has room for");
     const QRect available = window_->screen()->availableGeometry();
     const QRect frame = window_->frameGeometry();
     QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("frame (%1, %2) %3 x %4 on the free area %5 x %6")
@@ -132,7 +232,102 @@ void WindowScaleTest::wholeWindowWithItsFrameLiesOnTheScreen()
 // size the layout is made for, which is its size at 96 DPI.
 void WindowScaleTest::textIsNeverSmallerThanAtScaleOne()
 {
-    QVERIFY2(window_->logicalDpiY() >= 96, qPrintable(QString::number(window_->logicalDpiY())));
+    QVERIFY2(textDpi(*window_) >= 96, qPrintable(QString::number(textDpi(*window_))));
+}
+
+// Under sway, whose scale the toolkit may know only rounded up, the window takes at least as
+// many of the output's pixels as at scale 1: its size in the compositor's units, as the
+// compositor reports it, times the output's scale (SWAY_SCALE).
+void WindowScaleTest::windowIsNeverSmallerOnTheCompositorsOutputThanAtScaleOne()
+{
+    bool given = false;
+    const double outputScale = qEnvironmentVariable("SWAY_SCALE").toDouble(&given);
+    if (!given)
+        QSKIP("not under sway");
+    QSize shown;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QJsonDocument tree = QJsonDocument::fromJson(
+                xOutput(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")}).toUtf8());
+            QList<QJsonObject> nodes{tree.object()};
+            while (!nodes.isEmpty()) {
+                const QJsonObject node = nodes.takeLast();
+                if (node.value(QStringLiteral("pid")).toInteger() == QCoreApplication::applicationPid()) {
+                    const QJsonObject rect = node.value(QStringLiteral("window_rect")).toObject();
+                    shown = QSize(rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+                    return !shown.isEmpty();
+                }
+                for (const char* key : {"nodes", "floating_nodes"}) {
+                    for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
+                        nodes << child.toObject();
+                }
+            }
+            return false;
+        }(),
+        30000);
+    QVERIFY2(shown.width() * outputScale >= 640 && shown.height() * outputScale >= 480,
+             qPrintable(QStringLiteral("%1 x %2 at %3").arg(shown.width()).arg(shown.height()).arg(outputScale)));
+}
+
+// A scale lowered to fit the screen lowers the pixels, not the text: at 144 DPI on a screen
+// too small for 2, the window is at 1 and its text at 144 DPI.
+void WindowScaleTest::textKeepsTheDesktopsSize()
+{
+    bool given = false;
+    const double expected = qEnvironmentVariable("EXPECTED_TEXT_DPI").toDouble(&given);
+    if (!given)
+        QSKIP("EXPECTED_TEXT_DPI is not set");
+    const double shown = textDpi(*window_) * window_->devicePixelRatio();
+    QVERIFY2(qAbs(shown - expected) < 1, qPrintable(QString::number(shown)));
+    // Menus and tooltips are windows of their own: they show the same text.
+    QCOMPARE(QApplication::font(), window_->font());
+}
+
+// The X window and the size hints the window manager keeps it to are the window's size in
+// the screen's device pixels.
+void WindowScaleTest::nativeWindowAndItsSizeHintsAreInDevicePixels()
+{
+    if (!onX())
+        QSKIP("the window is read through X");
+    const QString id = QString::number(window_->winId());
+    const QSize device = window_->size() * scale_;
+    QCOMPARE(sizeAfter(xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}), QStringLiteral("Width:")).width(),
+             device.width());
+    QCOMPARE(sizeAfter(xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}), QStringLiteral("Height:")).width(),
+             device.height());
+    const QString hints = xOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS")});
+    QCOMPARE(sizeAfter(hints, QStringLiteral("minimum size:")), device);
+    QCOMPARE(sizeAfter(hints, QStringLiteral("maximum size:")), device);
+}
+
+// The canvas, all 72 swatches and the status bar lie whole inside the window, none over
+// another, whatever the text's size; a click on the last swatch picks its colour.
+void WindowScaleTest::wholeLayoutIsVisibleAndEverySwatchTakesItsClicks()
+{
+    const QRect inside = window_->rect();
+    const auto placed = [this](const QWidget* widget) { return QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size()); };
+    const QRect canvasRect = placed(canvas());
+    const QRect statusRect = placed(window_->statusBar());
+    QVERIFY(inside.contains(canvasRect) && inside.contains(statusRect));
+    QVERIFY(placed(window_->menuBar()).bottom() < canvasRect.top());
+    for (int index = 0; index < 72; ++index) {
+        const QRect swatchRect = placed(swatch(index));
+        QVERIFY2(inside.contains(swatchRect) && !swatchRect.intersects(statusRect) && !swatchRect.intersects(canvasRect),
+                 qPrintable(QString::number(index)));
+    }
+    waitForTheWindowManagersSize();
+    const QPoint target = placed(swatch(71)).center();
+    if (onX()) {
+        const QPoint device = target * scale_;
+        xRun(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                            QString::number(window_->winId()), QString::number(device.x()),
+                                            QString::number(device.y()), QStringLiteral("click"), QStringLiteral("1")});
+    } else {
+        QTest::mouseClick(window_->windowHandle(), Qt::LeftButton, {}, target);
+    }
+    const auto* left = window_->findChild<ColourIndicator*>(QStringLiteral("leftIndicator"));
+    QVERIFY(left);
+    QTRY_COMPARE_WITH_TIMEOUT(left->reading(), colourReading(Side::Left, 71), 30000);
 }
 
 // Every Spectrum pixel of the chequer is a square of 2 x scale device pixels, black or white:

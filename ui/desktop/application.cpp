@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/desktop/desktop_text.h"
+#include "ui/desktop/frame_extents.h"
 #include "ui/desktop/screen_scale.h"
 
 namespace {
@@ -123,38 +125,85 @@ void releaseMessages(QtMessageHandler previous)
     }
 }
 
+// A DPI-derived scale comes whole from the toolkit; the other settings are made whole here.
+constexpr Qt::HighDpiScaleFactorRoundingPolicy kRounding = Qt::HighDpiScaleFactorRoundingPolicy::Round;
+
 constexpr const char* kScaleFactorVariable = "QT_SCALE_FACTOR";
 constexpr const char* kScreenFactorsVariable = "QT_SCREEN_SCALE_FACTORS";
-constexpr const char* kDpiAdjustmentVariable = "QT_DPI_ADJUSTMENT_POLICY";
+constexpr const char* kDpiScalingVariable = "QT_ENABLE_HIGHDPI_SCALING";
 
-// The toolkit's global scale factor that turns the primary screen's device pixel ratio into
-// the whole scale chosen for it; none when the ratio is that scale already.
-std::optional<double> wholeScaleFactor()
+// The whole scale chosen for a screen, and the device pixel ratio the toolkit gave it.
+struct ScreenScale {
+    QString name;
+    double ratio;
+    int scale;
+};
+
+// The global scale factor the environment gives, once made whole; 1 where none is given.
+double givenGlobalFactor()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return std::nullopt;
-    const double ratio = screen->devicePixelRatio();
-    const QSize available(int(std::lround(screen->availableGeometry().width() * ratio)),
-                          int(std::lround(screen->availableGeometry().height() * ratio)));
-    const int scale = wholeScaleFor(ratio, available);
-    if (ratio == scale)
-        return std::nullopt;
     bool given = false;
-    double factor = qEnvironmentVariable(kScaleFactorVariable).toDouble(&given);
-    if (!given || factor <= 0)
-        factor = 1;
-    // The ratio is the global factor times the screen's own; the new factor must bring the
-    // product to exactly the whole scale, or every paint would go through a scaling path.
-    const double screenRatio = ratio / factor;
-    double wanted = scale / screenRatio;
-    for (double candidate : {wanted, std::nextafter(wanted, 0.0), std::nextafter(wanted, 2.0 * wanted)}) {
-        if (candidate * screenRatio == scale) {
-            wanted = candidate;
-            break;
+    const double factor = qEnvironmentVariable(kScaleFactorVariable).toDouble(&given);
+    return given && factor > 0 ? factor : 1;
+}
+
+// A Wayland compositor sets a screen's ratio itself, and the toolkit can only multiply it by
+// a factor. Where that ratio is whole, a smaller scale would leave the window smaller than
+// at 1 on the screen: the compositor enlarges the buffer by its own scale, not the window's.
+bool compositorSetsTheRatio() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+std::vector<ScreenScale> wholeScales()
+{
+    std::vector<ScreenScale> scales;
+    std::optional<std::optional<QSize>> frame;  // asked for once, and only where a choice is made
+    const double globalFactor = givenGlobalFactor();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const double ratio = screen->devicePixelRatio();
+        int scale = 1;
+        if (std::lround(ratio) > 1) {
+            if (!frame)
+                frame = QGuiApplication::platformName() == QLatin1String("xcb") ? requestedFrameExtents()
+                                                                                : std::nullopt;
+            const QSize available(int(std::lround(screen->availableGeometry().width() * ratio)),
+                                  int(std::lround(screen->availableGeometry().height() * ratio)));
+            scale = wholeScaleFor(ratio, available, *frame);
+            const double compositorRatio = ratio / globalFactor;
+            if (compositorSetsTheRatio() && compositorRatio == std::round(compositorRatio))
+                scale = std::max(scale, int(compositorRatio));
         }
+        scales.push_back({screen->name(), ratio, scale});
+    }
+    return scales;
+}
+
+bool asGiven(const std::vector<ScreenScale>& scales)
+{
+    return std::all_of(scales.begin(), scales.end(), [](const ScreenScale& s) { return s.ratio == s.scale; });
+}
+
+// The global factor that brings the ratio of a screen to exactly its whole scale: the ratio is
+// the global factor times the screen's own, and a product a little off the whole scale would
+// send every paint through a scaling path.
+double exactGlobalFactor(const ScreenScale& screen)
+{
+    const double screenRatio = screen.ratio / givenGlobalFactor();
+    const double wanted = screen.scale / screenRatio;
+    for (double candidate : {wanted, std::nextafter(wanted, 0.0), std::nextafter(wanted, 2.0 * wanted)}) {
+        if (candidate * screenRatio == screen.scale)
+            return candidate;
     }
     return wanted;
+}
+
+// Each screen's scale by its name, for the toolkit's setting. Qt takes a screen's own factor in
+// place of the one it derives from the DPI, so the factors are the whole scales themselves.
+QByteArray screenFactors(const std::vector<ScreenScale>& scales)
+{
+    const bool named = std::none_of(scales.begin(), scales.end(), [](const ScreenScale& s) { return s.name.isEmpty(); });
+    QByteArrayList entries;
+    for (const ScreenScale& screen : scales)
+        entries << (named ? screen.name.toUtf8() + '=' : QByteArray()) + QByteArray::number(screen.scale);
+    return entries.join(';');
 }
 
 // Sets an environment variable for as long as it lives, then gives back what was there.
@@ -239,25 +288,39 @@ private:
     std::array<std::optional<EnvironmentOverride>, kNames.size()> overrides_;
 };
 
-// Qt reads its scale settings once, while the application is built: a scale chosen for the
-// screen takes effect in a second one, built with the global factor that gives that scale.
-// Text keeps at least its size at scale 1: where a scale was lowered for the screen, Qt would
-// shrink the fonts by the part of the desktop's scale it could not give, and the layout is
-// made for text of that size.
+// Qt reads its scale settings once, while the application is built: where a screen needs
+// another scale than the toolkit gave it, a second application is built with those scales.
+// On an X server or any screen of the toolkit's own, each screen gets its own whole factor and
+// no global one, so no screen's scale is a fraction of another's. A compositor's ratio can
+// only be multiplied, by one global factor fitted to the primary screen.
 std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> application, ToolkitArguments& arguments,
                                              const LaunchIds& launchIds)
 {
-    const std::optional<double> factor = wholeScaleFactor();
-    if (!factor)
+    const std::vector<ScreenScale> scales = wholeScales();
+    if (scales.empty() || asGiven(scales))
         return application;
+    const bool globalFactorOnly = compositorSetsTheRatio();
+    const QByteArray globalFactor = globalFactorOnly ? QByteArray::number(exactGlobalFactor(scales.front()), 'g', 17)
+                                                     : QByteArray("1");
     application.reset();
     {
         const std::lock_guard lock(heldMutex);
         heldMessages.clear();  // the second build gives them again
     }
     launchIds.giveBack();
-    const EnvironmentOverride scale(kScaleFactorVariable, QByteArray::number(*factor, 'g', 17));
-    const EnvironmentOverride fonts(kDpiAdjustmentVariable, "AdjustUpOnly");
+    const EnvironmentOverride scale(kScaleFactorVariable, globalFactor);
+    std::optional<EnvironmentOverride> screens;
+    std::optional<EnvironmentOverride> fromFactorsOnly;
+    if (!globalFactorOnly) {
+        screens.emplace(kScreenFactorsVariable, screenFactors(scales));
+        // Qt passes over a screen factor of 1 unless another screen has one of its own, and
+        // would then take the scale from the DPI again: the factors alone decide.
+        fromFactorsOnly.emplace(kDpiScalingVariable, "0");
+    }
+    // Qt 6.8 forgets the rounding policy with the first application: without it, a ratio the
+    // toolkit derives from the DPI stays fractional, and the factors chosen above would bring
+    // it to a fraction, or below 1.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(kRounding);
     return std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
 }
 
@@ -266,13 +329,13 @@ std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> appli
 std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
 {
     keepNoToolkitSettings();
-    // A DPI-derived scale comes whole from the toolkit; the other settings are made whole here.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(kRounding);
     ToolkitArguments& arguments = toolkitArguments(argc > 0 && argv[0] ? argv[0] : kProgramName);
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     const LaunchIds launchIds;
     const WholeScaleSettings wholeScaleSettings;
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
+    rememberDesktopTextSizes();
     application = rebuildAtScale(std::move(application), arguments, launchIds);
     releaseMessages(previous);
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));

@@ -7,21 +7,18 @@
 
 namespace {
 
-// The frame belongs to the window manager, which draws it at the desktop's own scale.
-bool fits(int scale, double asked, QSize available)
+bool fits(int scale, QSize available, QSize frame)
 {
-    const double frameWidth = kFrameAllowance.width() * std::max(asked, 1.0);
-    const double frameHeight = kFrameAllowance.height() * std::max(asked, 1.0);
-    return scale * kClientWidth + frameWidth <= available.width() &&
-           scale * kClientHeight + frameHeight <= available.height();
+    return scale * kClientWidth + frame.width() <= available.width() &&
+           scale * kClientHeight + frame.height() <= available.height();
 }
 
 }  // namespace
 
-int wholeScaleFor(double asked, QSize available)
+int wholeScaleFor(double asked, QSize available, std::optional<QSize> frame)
 {
     int scale = std::max(1, int(std::lround(asked)));
-    while (scale > 1 && !fits(scale, asked, available))
+    while (scale > 1 && !fits(scale, available, frame.value_or(kFrameAllowance * scale)))
         --scale;
     return scale;
 }

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 #include "render/renderer.h"
@@ -22,6 +23,7 @@
 #include "ui/window/icons.h"
 #include "ui/desktop/menu_keys.h"
 #include "ui/desktop/normal_state.h"
+#include "ui/desktop/screen_follower.h"
 #include "ui/window/status_text.h"
 #include "ui/window/swatch_button.h"
 #include "ui/desktop/vantrel_style.h"
@@ -96,8 +98,6 @@ MainWindow::MainWindow()
     // turns those states back.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
-    new FrameCentring(*this);
     new NormalStateKeeper(*this);
     framePacer_ = new FramePacer(*this);
 
@@ -111,9 +111,21 @@ MainWindow::MainWindow()
     canvas_->raise();
     editor_.start();
     createStatusTip();
+    new ScreenFollower(*this, [this] { return fixedSize(); });
+    new FrameCentring(*this);
 }
 
 MainWindow::~MainWindow() = default;
+
+// The swatch bar and the status bar below it keep their room whatever the menu bar's height:
+// a menu bar taller than the room the 640 x 480 window leaves it makes the window taller.
+QSize MainWindow::fixedSize() const
+{
+    const int rows = (kPaletteSize + kSwatchesPerRow - 1) / kSwatchesPerRow;
+    const int swatchBarBottom = kSwatchBarY + (rows - 1) * kSwatchPitch + kSwatchSize;
+    const int height = menuBar()->sizeHint().height() + swatchBarBottom + statusBar()->sizeHint().height();
+    return {kClientWidth, std::max(kClientHeight, height)};
+}
 
 void MainWindow::createCanvas()
 {

@@ -59,6 +59,7 @@ private:
     void createToolbar();
     void createStatusBar();
     void createStatusTip();
+    QSize fixedSize() const;
     QAction* addCommand(QMenu* menu, CommandId id, const char* label);
     QAction* action(CommandId id) const { return actions_[static_cast<int>(id)]; }
     void updateStatusTip(QPointF globalPos);

@@ -1,0 +1,54 @@
+#include "ui/desktop/screen_follower.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include "ui/desktop/desktop_text.h"
+
+ScreenFollower::ScreenFollower(QWidget& window, std::function<QSize()> fixedSize)
+    : QObject(&window), window_(window), fixedSize_(std::move(fixedSize)), desktopFont_(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
+{
+    follow(false);
+    window_.installEventFilter(this);
+}
+
+bool ScreenFollower::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &window_ || event->type() != QEvent::Show)
+        return false;
+    // The controls take their sizes from the text once polished, just before the window shows.
+    follow(false);
+    // The native window, whose screen changes, exists by then.
+    if (!watchingScreen_ && window_.windowHandle()) {
+        watchingScreen_ = true;
+        connect(window_.windowHandle(), &QWindow::screenChanged, this, [this] { follow(true); });
+    }
+    return false;
+}
+
+void ScreenFollower::follow(bool screenChanged)
+{
+    const double textScale = window_.screen() ? desktopTextScale(*window_.screen()) : 1.0;
+    QFont font = desktopFont_;
+    if (desktopFont_.pointSizeF() > 0)
+        font.setPointSizeF(desktopFont_.pointSizeF() * textScale);
+    else
+        font.setPixelSize(int(desktopFont_.pixelSize() * textScale + 0.5));
+    // Menus and tooltips are windows of their own: they take the application's font. The
+    // window is given it too, so that its size below is measured with the new text at once.
+    if (font != QApplication::font())
+        QApplication::setFont(font);
+    if (font != window_.font())
+        window_.setFont(font);
+    const QSize size = fixedSize_();
+    // The toolkit keeps a fixed size in the window's own pixels, but may leave the native
+    // window and its size hints at the old screen's device pixels: a size different for a
+    // moment makes it send both again.
+    if (screenChanged && window_.size() == size)
+        window_.setFixedSize(size + QSize(0, 1));
+    window_.setFixedSize(size);
+}
