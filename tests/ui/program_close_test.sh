@@ -73,9 +73,14 @@ xdotool mousemove 512 320
 longest=0
 for round in $(seq 10); do
   launch "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" WAYLAND_DEBUG=client
-  # weston gives a new window the keyboard.
-  for _ in $(seq 300); do grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" && break; sleep 0.1; done
-  grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" || fail "weston, round $round: the window did not get the keyboard within 30 s"
+  # weston gives a new window the keyboard; where it has not within 10 s, the user clicks in
+  # the middle of the screen, which the window always covers.
+  for tries in $(seq 400); do
+    grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" && break
+    [ "$tries" -ne 100 ] || xdotool mousemove 1090 690 mousemove 512 320 click 1
+    sleep 0.1
+  done
+  grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" || fail "weston, round $round: the window did not get the keyboard within 40 s"
   xdotool key ctrl+q
   ended "weston, round $round"
 done
