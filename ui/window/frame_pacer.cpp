@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimerEvent>
 #include <QWidget>
@@ -13,7 +14,10 @@ constexpr double kUsualRefreshHz = 60;
 
 }  // namespace
 
-FramePacer::FramePacer(QWidget& window) : QObject(&window), window_(window) {}
+FramePacer::FramePacer(QWidget& window)
+    : QObject(&window), window_(window), onWayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+{
+}
 
 int FramePacer::frameMs() const
 {
@@ -24,7 +28,9 @@ int FramePacer::frameMs() const
 
 bool FramePacer::holdsBack()
 {
-    if (delivering_)
+    // A Wayland compositor paces the frames itself, and one configured for a new state must
+    // be answered by the next frame committed.
+    if (delivering_ || onWayland_)
         return false;
     if (timer_.isActive())
         return true;

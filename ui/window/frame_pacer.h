@@ -29,4 +29,5 @@ private:
     QBasicTimer timer_;
     QElapsedTimer sinceShown_;
     bool delivering_ = false;
+    bool onWayland_;
 };
