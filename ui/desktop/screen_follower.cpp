@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -48,7 +49,14 @@ void ScreenFollower::follow(bool screenChanged)
     // The toolkit keeps a fixed size in the window's own pixels, but may leave the native
     // window and its size hints at the old screen's device pixels: a size different for a
     // moment makes it send both again.
-    if (screenChanged && window_.size() == size)
-        window_.setFixedSize(size + QSize(0, 1));
-    window_.setFixedSize(size);
+    if (!screenChanged) {
+        window_.setFixedSize(size);
+        return;
+    }
+    // The window manager holds the window to its old size hints: they are lifted first, and
+    // the size asked again once the window system has them.
+    window_.setMinimumSize(0, 0);
+    window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window_.resize(size + QSize(0, 1));
+    QTimer::singleShot(0, this, [this, size] { window_.setFixedSize(size); });
 }
