@@ -27,6 +27,7 @@
 #include "ui/window/canvas_widget.h"
 #include "ui/window/colour_indicator.h"
 #include "ui/window/icons.h"
+#include "ui/desktop/program_end.h"
 #include "ui/window/main_window.h"
 #include "ui/window/swatch_button.h"
 #include "ui/window/swatch_image.h"
@@ -453,7 +454,10 @@ int main(int argc, char* argv[])
 {
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     WindowScaleTest test;
-    return QTest::qExec(&test, argc, argv);
+    const int status = QTest::qExec(&test, argc, argv);
+    // As the program does: the toolkit's Wayland teardown can wait forever on a busy machine.
+    endWithoutWaylandTeardown(status);
+    return status;
 }
 
 #include "window_scale_test.moc"

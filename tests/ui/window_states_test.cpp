@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "ui/desktop/program_end.h"
 #include "ui/window/main_window.h"
 
 namespace {
@@ -197,5 +198,15 @@ void WindowStatesTest::opensWithTheFrameCentred()
     QVERIFY2(offCentre() <= 4, qPrintable(describe(window)));
 }
 
-QTEST_MAIN(WindowStatesTest)
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    WindowStatesTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    const int status = QTest::qExec(&test, argc, argv);
+    // As the program does: the toolkit's Wayland teardown can wait forever on a busy machine.
+    endWithoutWaylandTeardown(status);
+    return status;
+}
 #include "window_states_test.moc"
