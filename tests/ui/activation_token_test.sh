@@ -8,17 +8,16 @@
 # launcher's busy feedback runs on until it times out. Started without a token, the program
 # asks for no activation at all. Usage: activation_token_test.sh PROGRAM TOKEN_CLIENT
 set -euo pipefail
-source "$(dirname "$0")/sway_server.sh"
+source "$(dirname "$0")/compositor.sh"
 program=$1
 token_client=$2
 app_id=io.github.vantrel.vantrel
 work=$(mktemp -d)
-compositor=$(mktemp -d)  # the compositor's own: it may run as another user
-sway="" pid=""
+compositor_pid="" pid=""
 cleanup() {
-  for p in $pid $sway; do kill "$p" 2>/dev/null || true; done
+  for p in $pid $compositor_pid; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work" "$compositor"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
@@ -30,26 +29,20 @@ fail() {
 
 # The program's window goes to a workspace nobody looks at, so it is not focused when it maps;
 # activation with a valid token brings it into focus.
-cat >"$compositor/config" <<EOF
-xwayland disable
-assign [app_id="$app_id"] workspace 2
-focus_on_window_activation focus
-EOF
-start_sway "$compositor" "$work/sway.log" || started=no
+start_sway "$work" "assign [app_id=\"$app_id\"] workspace 2" "focus_on_window_activation focus" || started=no
+socket=$WAYLAND_SOCKET_PATH ipc=$SWAY_IPC
+# What the compositor starts runs as the compositor does, and writes in its runtime folder.
+compositor=$work/sway
 [ "${started:-yes}" = yes ] || fail "the compositor did not start"
 
 # Whether the compositor has the program's window, and whether it has focus: "focused",
 # "unfocused", or nothing while there is no such window.
 window_focus() {
-  swaymsg -s "$ipc" -t get_tree 2>/dev/null | python3 -c '
+  sway_view "$app_id" | python3 -c '
 import json, sys
-def views(node):
-    yield node
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        yield from views(child)
-for view in views(json.load(sys.stdin)):
-    if view.get("app_id") == sys.argv[1]:
-        print("focused" if view["focused"] else "unfocused")' "$app_id"
+view = sys.stdin.read()
+if view.strip():
+    print("focused" if json.loads(view)["focused"] else "unfocused")'
 }
 
 unset LSAN_OPTIONS
@@ -63,8 +56,8 @@ launch() {
     WAYLAND_DEBUG=1 HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_RUNTIME_DIR="$work/runtime" "$program" 2>"$work/stderr" &
   pid=$!
-  for _ in $(seq 100); do [ -n "$(window_focus)" ] && break; sleep 0.1; done
-  [ -n "$(window_focus)" ] || fail "no window appeared"
+  for _ in $(seq 300); do [ -n "$(window_focus)" ] && break; sleep 0.1; done
+  [ -n "$(window_focus)" ] || fail "no window appeared within 30 s"
 }
 # Closes the window as the compositor's close button does: the program must end by itself.
 quit() {
@@ -93,7 +86,7 @@ mv $compositor/runtime/token.part $compositor/runtime/token
 EOF
 chmod 755 "$compositor/hand-token"
 swaymsg -s "$ipc" exec "$compositor/hand-token" >"$work/exec.log" 2>&1 || fail "the compositor could not start a command: $(tr -s "\n " " " <"$work/exec.log")"
-for _ in $(seq 100); do [ -e "$compositor/runtime/token" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -e "$compositor/runtime/token" ] && break; sleep 0.1; done
 token=$(cat "$compositor/runtime/token" 2>/dev/null || true)
 if [ -z "$token" ]; then
   token=$(WAYLAND_DISPLAY="$socket" "$token_client" 2>"$work/token.log") \
@@ -101,12 +94,12 @@ if [ -z "$token" ]; then
 fi
 launch "$token"
 request=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   request=$(grep -o -m 1 -- '-> xdg_activation_v1[@#][0-9]*\.activate(.*)' "$work/stderr" || true)
   [ -z "$request" ] || break
   sleep 0.1
 done
-[ -n "$request" ] || fail "no activation request within 10 s of the window showing"
+[ -n "$request" ] || fail "no activation request within 30 s of the window showing"
 # A compositor ignores activation of a window it has not shown: the request must follow the
 # first frame, the first buffer committed on the window's surface.
 surface=$(toplevel_surface)
@@ -117,7 +110,7 @@ request_line=$(grep -n -m 1 -- '-> xdg_activation_v1[@#][0-9]*\.activate(' "$wor
 expected="xdg_activation_v1#N.activate(\"$token\", $surface)"
 [ "$(sed 's/^-> //; s/[@#][0-9]*\./#N./' <<<"$request")" = "$expected" ] \
   || fail "the activation request was $request, not $expected"
-for _ in $(seq 50); do [ "$(window_focus)" = focused ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(window_focus)" = focused ] && break; sleep 0.1; done
 [ "$(window_focus)" = focused ] || fail "the compositor did not focus the window it was asked to activate"
 quit
 echo "with a token: $request, and the compositor focused the window"

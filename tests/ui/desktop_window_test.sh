@@ -12,15 +12,14 @@
 # GTK_FONT, when set, is the desktop font GTK's settings give (as "DejaVu Sans 24").
 set -euo pipefail
 source "$(dirname "$0")/x_server.sh"
-source "$(dirname "$0")/sway_server.sh"
+source "$(dirname "$0")/compositor.sh"
 desktop=$1
 shift
 work=$(mktemp -d)
 servers=()
-compositor=""
 cleanup() {
   stop_servers "${servers[@]}"
-  rm -rf "$work" "${compositor:-}"
+  rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; for log in "$work"/*.log; do [ ! -s "$log" ] || sed "s|^|  $(basename "$log" .log): |" "$log" >&2; done; exit 1; }
@@ -42,16 +41,12 @@ case "$desktop" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     ;;
   sway)
-    # In a folder of its own, which the compositor may reach as another user.
-    compositor=$(mktemp -d)
-    printf 'xwayland disable\noutput HEADLESS-1 mode %s scale %s\n' "${SCREEN_SIZE:-1024x768}" "${SWAY_SCALE:-1}" \
-      >"$compositor/config"
-    sway=""
-    start_sway "$compositor" "$work/sway.log" || started=no
-    servers+=("$sway")
+    compositor_pid=""
+    start_sway "$work" "output HEADLESS-1 mode ${SCREEN_SIZE:-1024x768} scale ${SWAY_SCALE:-1}" || started=no
+    servers+=("$compositor_pid")
     [ "${started:-yes}" = yes ] || fail "the compositor did not start"
-    SWAYSOCK=$ipc
-    export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland SWAYSOCK SWAY_SCALE="${SWAY_SCALE:-1}"
+    SWAYSOCK=$SWAY_IPC
+    export WAYLAND_DISPLAY="$WAYLAND_SOCKET_PATH" QT_QPA_PLATFORM=wayland SWAYSOCK SWAY_SCALE="${SWAY_SCALE:-1}"
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     ;;
   openbox|fluxbox|xfwm4|icewm)
