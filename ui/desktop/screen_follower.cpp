@@ -49,11 +49,13 @@ void ScreenFollower::follow(bool screenChanged)
     // The toolkit keeps a fixed size in the window's own pixels, but may leave the native
     // window and its size hints at the old screen's device pixels: a size different for a
     // moment makes it send both again.
-    if (!screenChanged) {
+    // On Wayland the surface keeps its size in the window's own pixels on every output, and a
+    // size that changed for a moment would be a frame the compositor checks against its state.
+    if (!screenChanged || QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         window_.setFixedSize(size);
         return;
     }
-    // The window manager holds the window to its old size hints: they are lifted first, and
+    // An X window manager holds the window to its old size hints: they are lifted first, and
     // the size asked again once the window system has them.
     window_.setMinimumSize(0, 0);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -19,6 +19,11 @@ FramePacer::FramePacer(QWidget& window)
 {
 }
 
+bool FramePacer::surfaceTakesAnySize() const
+{
+    return onWayland_ && window_.minimumSize() != window_.maximumSize();
+}
+
 int FramePacer::frameMs() const
 {
     const QScreen* screen = window_.screen();
@@ -28,9 +33,11 @@ int FramePacer::frameMs() const
 
 bool FramePacer::holdsBack()
 {
-    // A Wayland compositor paces the frames itself, and one configured for a new state must
-    // be answered by the next frame committed.
-    if (delivering_ || onWayland_)
+    // While the window's surface may take the size a Wayland compositor configured for a
+    // maximised or full-screen state, the next frame is the answer the compositor waits for
+    // before it gives the normal state back. Before that, with its size still fixed, a frame
+    // held for its display frame gives the window the time to lift its limits first.
+    if (delivering_ || surfaceTakesAnySize())
         return false;
     if (timer_.isActive())
         return true;

@@ -24,6 +24,7 @@ protected:
 
 private:
     int frameMs() const;
+    bool surfaceTakesAnySize() const;
 
     QWidget& window_;
     QBasicTimer timer_;
