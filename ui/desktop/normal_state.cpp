@@ -75,9 +75,14 @@ bool NormalStateKeeper::eventFilter(QObject* watched, QEvent* event)
 void NormalStateKeeper::resized()
 {
     centreClientInSurface(window_);
+    if (!holdingFrames_ || !watched_)
+        return;
+    const bool fixed = surfaceHasFixedSize(window_);
     // Painted once the resize is through.
-    if (holdingFrames_ && watched_ && (watched_->windowStates() & kUnwantedStates) && !surfaceHasFixedSize(window_))
+    if ((watched_->windowStates() & kUnwantedStates) && !fixed)
         QMetaObject::invokeMethod(this, &NormalStateKeeper::sizeConfigured, Qt::QueuedConnection);
+    else if (!(watched_->windowStates() & kUnwantedStates) && fixed)
+        releaseFrames();
 }
 
 void NormalStateKeeper::stateReported(QWindow& window)
@@ -91,7 +96,12 @@ void NormalStateKeeper::stateReported(QWindow& window)
     if (!(states & kUnwantedStates)) {
         askedToLeave_ = {};
         askedForFullScreen_ = false;
-        releaseFrames();
+        // A frame drawn before the window has its fixed size back would be the whole surface
+        // of the state it left, and the compositor would show a corner of it as the window.
+        if (surfaceHasFixedSize(window_))
+            releaseFrames();
+        else
+            holdFrames();
         // Once every event of this configure is in: a compositor may have configured another
         // state already, which the window must keep the size of.
         QMetaObject::invokeMethod(this, &NormalStateKeeper::keepFixedWhileNormal, Qt::QueuedConnection);
@@ -105,8 +115,12 @@ void NormalStateKeeper::stateReported(QWindow& window)
 
 void NormalStateKeeper::keepFixedWhileNormal()
 {
-    if (watched_ && !(watched_->windowStates() & kUnwantedStates))
-        keepSurfaceFixed(window_);
+    if (!watched_ || (watched_->windowStates() & kUnwantedStates))
+        return;
+    keepSurfaceFixed(window_);
+    // Otherwise once the window system has resized the window.
+    if (surfaceHasFixedSize(window_))
+        releaseFrames();
 }
 
 void NormalStateKeeper::fitWaylandState(QWindow& window)
