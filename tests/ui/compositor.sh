@@ -69,3 +69,67 @@ start_weston() {
 # whichever Wayland library printed them: newer ones print interface#id, after the name of the
 # event queue.
 wayland_log() { sed -u -E 's/\{[^}]*\} *//; s/([a-z0-9_]+)#([0-9]+)/\1@\2/g'; }
+
+# The tests that run the real program on compositors they start share these. program_test
+# PROGRAM makes the work folder, stops every server in servers and the program at pid when the
+# test ends, however it ends, and readies the program's sanitizer. fail prints the cause, the
+# subject in fail_subject first when set, and the logs in the work folder; every line the
+# program's Wayland traffic printed is left out.
+program_test() {
+  program=$1
+  work=$(mktemp -d)
+  servers=() pid=""
+  trap end_program_test EXIT
+  unset LSAN_OPTIONS
+  # The graphics driver Qt's Wayland platform loads keeps no frame pointers: under the
+  # sanitizer, only full stacks tell its blocks from the program's.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+  mkdir -m 700 "$work/home" "$work/program-runtime"
+}
+end_program_test() {
+  stop_servers "${servers[@]}" $pid
+  rm -rf "$work"
+}
+fail() {
+  echo "FAIL: ${fail_subject:+$fail_subject: }$*" >&2
+  local log
+  for log in "$work"/*.log; do [ ! -s "$log" ] || grep -v '^\[' "$log" | sed "s|^|  $(basename "$log" .log): |" >&2; done
+  exit 1
+}
+
+# launch SOCKET [ENV...]: the program on the compositor at SOCKET, its pid in pid, what it
+# prints in program.log, its Wayland traffic too where WAYLAND_DEBUG is among ENV.
+launch() {
+  local socket=$1
+  shift
+  # Emptied first: the log of a program launched before must not be read as this one's.
+  : >"$work/program.log"
+  env -u DISPLAY "$@" QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" HOME="$work/home" \
+    XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/program-runtime" \
+    "$program" 2> >(wayland_log >"$work/program.log") &
+  pid=$!
+}
+
+# ended WHAT: the program must end within 2 s, with status 0 and no sanitizer report; the
+# longest time it took so far is kept in longest.
+longest=0
+ended() {
+  local status=0 started=$EPOCHREALTIME
+  timeout 2 tail -s 0.05 --pid="$pid" -f /dev/null || fail "$1: the program was still running 2 s after its window closed"
+  wait "$pid" || status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "$1: the program exited with status $status"
+  ! grep -q Sanitizer "$work/program.log" || fail "$1: a sanitizer reported a fault"
+  longest=$(python3 -c "print(max($longest, $EPOCHREALTIME - $started))")
+}
+
+# start_nested_weston: an X server with weston's desktop in an X window on it, weston's output
+# the screen's top-left 1024 x 640, so that xdotool's input is real; both join servers.
+start_nested_weston() {
+  x_server=""
+  start_x_server "$work" -screen 0 1100x700x24 || { servers+=("$x_server"); fail "the X server did not start"; }
+  servers+=("$x_server")
+  start_weston "$work" --backend=x11-backend.so --use-pixman --width=1024 --height=640 \
+    || { servers+=("$compositor_pid"); fail "weston did not start"; }
+  servers+=("$compositor_pid")
+}

@@ -19,6 +19,7 @@
 #include "ui/desktop/desktop_text.h"
 #include "ui/desktop/frame_extents.h"
 #include "ui/desktop/screen_scale.h"
+#include "ui/desktop/title_bar_owner.h"
 
 namespace {
 
@@ -334,6 +335,7 @@ std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     const LaunchIds launchIds;
     const WholeScaleSettings wholeScaleSettings;
+    chooseTitleBarOwner();
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
     rememberDesktopTextSizes();
     application = rebuildAtScale(std::move(application), arguments, launchIds);

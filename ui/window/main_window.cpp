@@ -26,6 +26,8 @@
 #include "ui/desktop/screen_follower.h"
 #include "ui/window/status_text.h"
 #include "ui/window/swatch_button.h"
+#include "ui/desktop/title_bar_owner.h"
+#include "ui/window/title_strip.h"
 #include "ui/desktop/vantrel_style.h"
 #include "ui/desktop/window_size.h"
 
@@ -106,6 +108,8 @@ MainWindow::MainWindow()
     createMenus();
     createToolbar();
     createStatusBar();
+    if (titleBarOwner() == TitleBarOwner::Program)
+        titleStrip_ = new TitleStrip(*this);
     // The toolkit looks for the control under the pointer from the top of the stack down;
     // with the canvas on top, a move over it tests no swatch or button first.
     canvas_->raise();
@@ -124,7 +128,8 @@ QSize MainWindow::fixedSize() const
     const int rows = (kPaletteSize + kSwatchesPerRow - 1) / kSwatchesPerRow;
     const int swatchBarBottom = kSwatchBarY + (rows - 1) * kSwatchPitch + kSwatchSize;
     const int height = menuBar()->sizeHint().height() + swatchBarBottom + statusBar()->sizeHint().height();
-    return {kClientWidth, std::max(kClientHeight, height)};
+    const int titleHeight = titleStrip_ ? titleStrip_->sizeHint().height() : 0;
+    return {kClientWidth, titleHeight + std::max(kClientHeight, height)};
 }
 
 void MainWindow::createCanvas()
@@ -288,7 +293,8 @@ void MainWindow::forwardDragToCanvas(const QMouseEvent& event)
 void MainWindow::updateStatusTip(QPointF globalPos)
 {
     const QPoint pos = mapFromGlobal(globalPos.toPoint());
-    const QRect clientArea(0, menuBar()->height(), width(), height() - menuBar()->height());
+    const int clientTop = menuBar()->y() + menuBar()->height();
+    const QRect clientArea(0, clientTop, width(), height() - clientTop);
     const int x = clientArea.contains(pos) ? pos.x() : -1;
     const std::optional<QString> text = statusTipText(x, editor_.leftColour(), editor_.rightColour());
     if (text && *text != statusBar()->toolTip())

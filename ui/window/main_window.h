@@ -16,6 +16,7 @@ class ColourIndicator;
 class FramePacer;
 class StatusText;
 class SwatchButton;
+class TitleStrip;
 
 // The program's only window. It owns the document, the images and the editor, builds the
 // controls in start-up order, translates their events into editor input and shows what the
@@ -81,5 +82,6 @@ private:
     ColourIndicator* rightIndicator_ = nullptr;
     StatusText* statusText_ = nullptr;
     FramePacer* framePacer_ = nullptr;
+    TitleStrip* titleStrip_ = nullptr;  // only where nothing else draws a title bar
     bool fullIconSet_ = false;
 };
