@@ -47,12 +47,16 @@ for view in views(json.load(sys.stdin)):
 }
 
 # start_weston WORK [WESTON OPTIONS...]: weston on a socket of its own in WORK/runtime, which
-# becomes XDG_RUNTIME_DIR; WAYLAND_DISPLAY names the socket once it answers.
+# becomes XDG_RUNTIME_DIR; WAYLAND_DISPLAY names the socket once it answers. Its shell shows
+# windows at once, without fading or zooming them in or out, so that what the screen shows of
+# a window is what the window drew.
 start_weston() {
   local work=$1
   shift
   mkdir -p -m 700 "$work/runtime"
-  XDG_RUNTIME_DIR="$work/runtime" weston --socket=vantrel-test --idle-time=0 --no-config "$@" \
+  printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
+    >"$work/weston.ini"
+  XDG_RUNTIME_DIR="$work/runtime" weston --socket=vantrel-test --idle-time=0 --config="$work/weston.ini" "$@" \
     >"$work/weston.log" 2>&1 &
   compositor_pid=$!
   for _ in $(seq 300); do

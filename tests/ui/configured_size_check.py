@@ -7,13 +7,16 @@ the geometries of the frames committed after it, and exits 1 when a frame breaks
 commit without a new buffer, as the toolkit makes for a change of size limits, is no frame.
 With --full-screen WxH, a configure of that size is full screen, whose size the protocol makes
 a maximum: a frame there may be smaller, as a window's first frame is before the program can
-know its state."""
+know its state. With --whole-window, a window that draws nothing round itself: a frame
+committed in the normal state, after a configure without a size, has a buffer of exactly its
+window geometry, not a larger surface of a state left."""
 import re
 import sys
 
 full_screen = None
-if len(sys.argv) == 3 and sys.argv[1] == '--full-screen':
-    full_screen = tuple(int(n) for n in sys.argv[2].split('x'))
+whole_window = '--whole-window' in sys.argv[1:]
+if '--full-screen' in sys.argv[1:]:
+    full_screen = tuple(int(n) for n in sys.argv[sys.argv.index('--full-screen') + 1].split('x'))
 
 toplevel_of = {}   # xdg_surface -> wl_surface
 sized = {}         # xdg_toplevel -> size of its last configure
@@ -21,7 +24,8 @@ toplevel_surface = {}  # xdg_toplevel -> xdg_surface
 pending = {}       # xdg_surface -> {serial: size}
 acked = {}         # wl_surface -> size acknowledged last, None for no size
 geometry = {}      # xdg_surface -> window geometry set last
-attached = set()   # wl_surfaces with a buffer attached since their last commit
+attached = {}      # wl_surface -> wl_buffer attached since its last commit
+buffer_size = {}   # wl_buffer -> its size
 broken = False
 
 for line in sys.stdin:
@@ -50,12 +54,21 @@ for line in sys.stdin:
                 print(f'configured {size[0]} x {size[1]}')
     elif m := re.search(r'-> (xdg_surface@\d+)\.set_window_geometry\(-?\d+, -?\d+, (\d+), (\d+)\)', line):
         geometry[m[1]] = (int(m[2]), int(m[3]))
-    elif m := re.search(r'-> (wl_surface@\d+)\.attach\(wl_buffer@', line):
-        attached.add(m[1])
+    elif m := re.search(r'-> wl_shm_pool@\d+\.create_buffer\(new id (wl_buffer@\d+), \d+, (\d+), (\d+),', line):
+        buffer_size[m[1]] = (int(m[2]), int(m[3]))
+    elif m := re.search(r'-> (wl_surface@\d+)\.attach\((wl_buffer@\d+)', line):
+        attached[m[1]] = m[2]
     elif m := re.search(r'-> (wl_surface@\d+)\.commit\(\)', line):
         surface = m[1]
         frame = surface in attached
-        attached.discard(surface)
+        buffer = attached.pop(surface, None)
+        xdgs = [x for x, s in toplevel_of.items() if s == surface]
+        if whole_window and frame and xdgs and surface in acked and not acked[surface]:
+            size, drawn = geometry.get(xdgs[0]), buffer_size.get(buffer)
+            if size and drawn and drawn != size:
+                print(f'  BROKEN: a {drawn[0]} x {drawn[1]} frame committed as a {size[0]} x {size[1]} '
+                      f'window in the normal state')
+                broken = True
         if acked.get(surface) and frame:
             xdg = next(x for x, s in toplevel_of.items() if s == surface)
             size = geometry.get(xdg)

@@ -193,7 +193,7 @@ case "$desktop" in
         drawn_as painted "$what"
       done
     done
-    check_frames
+    check_frames --whole-window
 
     # The minimise box: weston hides the window, and the program runs on.
     xdotool mousemove $((left + 640 - 2 * strip + strip / 2)) $((top + strip / 2)) click 1
