@@ -168,6 +168,9 @@ void NormalStateKeeper::askForNormalOnce(QWindow& window)
     askedToLeave_ = states;
     // The compositor compares the request with the last state committed.
     window_.repaint();
+    // The toolkit may draw a frame as soon as it takes the normal state, before the state
+    // reaches the window: that frame would be the large surface again.
+    holdFrames();
     window.setWindowStates(Qt::WindowNoState);
 }
 
