@@ -103,8 +103,15 @@ case "$desktop" in
       done
       fail "the window never stopped changing"
     }
-    # drawn_as NAME WHAT: waits until the window, the pointer away, is drawn exactly as in NAME.
+    # drawn_as NAME WHAT: waits until the window is drawn exactly as in NAME, once the pointer
+    # was last on the canvas where the cell was painted, as then: the status text reads the
+    # cell under the pointer.
     drawn_as() {
+      local from
+      from=$(lines)
+      xdotool mousemove $((left + 300)) $((top + swatches - 100))
+      wait_for "wl_pointer@[0-9]*\.(enter|motion)\(.* 300\.0+, $((swatches - 100))\.0+\)" "$from" >/dev/null \
+        || fail "$2: the window does not follow the pointer"
       away
       for _ in $(seq 300); do
         window_image "$work/latest.ppm"
