@@ -198,9 +198,11 @@ SwatchButton* WindowScaleTest::swatch(int index) const
 // The window's own surface, its backing store, in device pixels.
 QImage WindowScaleTest::surface() const
 {
-    // Repaints wait for the display frame.
+    // Repaints wait for the display frame. On Wayland a compositor whose frame callback comes
+    // late, as on a busy machine, makes the toolkit take the window for hidden: it then holds
+    // every repaint until the callback comes and the window is exposed again.
     QCoreApplication::processEvents();
-    (void)QTest::qWaitFor([this] { return !window_->framePending(); });
+    (void)QTest::qWaitFor([this] { return window_->windowHandle()->isExposed() && !window_->framePending(); }, 30000);
     QPaintDevice* device = window_->backingStore()->paintDevice();
     if (device->devType() != QInternal::Image)
         return QImage();
