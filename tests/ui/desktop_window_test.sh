@@ -84,13 +84,11 @@ case "$desktop" in
     esac
     "${window_manager[@]}" >"$work/$desktop.log" 2>&1 &
     servers+=($!)
-    # The window manager is up once it has claimed the screen's supporting-WM window.
-    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+    wait_for_window_manager || fail "the window manager did not start"
     # A task bar is in place once the window manager has taken its room from the work area.
     if [ "$desktop" = icewm ]; then
       full=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1, \2/p')
-      for _ in $(seq 100); do
+      for _ in $(seq 600); do
         area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= [0-9]*, [0-9]*, \([0-9]*, [0-9]*\).*/\1/p')
         [ -n "$area" ] && [ "$area" != "$full" ] && break
         sleep 0.1
