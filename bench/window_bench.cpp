@@ -24,7 +24,8 @@ void paintCanvas(benchmark::State& state, QImage::Format canvasFormat, QImage::F
     Picture picture;
     for (int n = 0; n < kCells; ++n)
         setCell(picture, n % kCellsX, n / kCellsX, PaletteIndex(n % kPaletteSize));
-    redraw(picture, ViewMode::Zx, true, {3, 3}, *raster, *canvas);
+    renderView(picture, ViewMode::Zx, *raster);
+    composeCanvas(*raster, true, {3, 3}, *canvas);
     // The former canvas format, three bytes a pixel, as the peer.
     const QImage image = canvasFormat == QImage::Format_RGB32
                              ? QImage(reinterpret_cast<const uchar*>(canvas->pixels.data()), kViewWidth,
