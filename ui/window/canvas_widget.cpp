@@ -11,7 +11,12 @@
 #include "render/renderer.h"
 
 CanvasWidget::CanvasWidget(const Picture& picture, const ShownCanvas& shown, QWidget* parent)
-    : QWidget(parent), picture_(picture), shown_(shown)
+    : QWidget(parent),
+      picture_(picture),
+      shown_(shown),
+      band_(std::make_unique_for_overwrite<CanvasBand>()),
+      bandImage_(reinterpret_cast<const uchar*>(band_->pixels.data()), kViewWidth, kViewCellPixels,
+                 kViewWidth * int(sizeof(CanvasPixel)), QImage::Format_RGB32)
 {
     setFixedSize(kViewWidth, kViewHeight);
     setMouseTracking(true);
@@ -41,9 +46,6 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     // Only the parts asked for are drawn, a cell row at a time through one band in the
     // toolkit's native format, so each reaches the surface as a plain copy.
     const QRect canvasRect = rect();
-    auto band = std::make_unique_for_overwrite<CanvasBand>();
-    const QImage image(reinterpret_cast<const uchar*>(band->pixels.data()), kViewWidth, kViewCellPixels,
-                       kViewWidth * int(sizeof(CanvasPixel)), QImage::Format_RGB32);
     QPainter painter(this);
     for (const QRect& asked : event->region()) {
         const QRect part = asked & canvasRect;
@@ -54,8 +56,8 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
         for (int row = part.top() / kViewCellPixels; row <= part.bottom() / kViewCellPixels; ++row) {
             const QRect bandRect(0, row * kViewCellPixels, kViewWidth, kViewCellPixels);
             const QRect target = part & bandRect;
-            drawCanvasCells(picture_, shown_, row, firstCell, endCell, *band);
-            painter.drawImage(target.topLeft(), image, target.translated(0, -bandRect.top()));
+            drawCanvasCells(picture_, shown_, row, firstCell, endCell, *band_);
+            painter.drawImage(target.topLeft(), bandImage_, target.translated(0, -bandRect.top()));
         }
     }
 }

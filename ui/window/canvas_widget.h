@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <memory>
 
 #include "render/images.h"
 #include "ui/editor/editor.h"
@@ -47,6 +49,10 @@ private:
 
     const Picture& picture_;
     const ShownCanvas& shown_;
+    // Made once: a paint draws every cell row it is asked for through the band, which the
+    // image shares.
+    const std::unique_ptr<CanvasBand> band_;
+    const QImage bandImage_;
     bool captured_ = false;
     bool entering_ = false;
     bool uncapturedInside_ = false;
