@@ -18,7 +18,7 @@ std::unique_ptr<Picture> busyPicture()
     return picture;
 }
 
-// What a redraw writes: the raster once, then the canvas from it. The baseline is moving
+// What the exports render is the raster; the baseline is moving
 // the raster's bytes once.
 void memcpyRaster(benchmark::State& state)
 {

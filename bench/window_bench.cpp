@@ -1,6 +1,6 @@
 // What the window spends per pointer move: the canvas painted onto a 32-bit surface as the
 // window's backing store receives it, and whole moves through the real widgets (event in,
-// editor, render, compose, repaint) under the offscreen platform.
+// editor, redraw, repaint drawing the changed cells) under the offscreen platform.
 #include <memory>
 
 #include <QApplication>
