@@ -387,7 +387,8 @@ void WindowScaleTest::gridCursorAndSwatchesAreEnlargedWithoutSmoothing()
     }
     auto raster = std::make_unique<ViewRaster>();
     auto image = std::make_unique<CanvasImage>();
-    redraw(picture, ViewMode::Zx, true, {0, 0}, *raster, *image);
+    renderView(picture, ViewMode::Zx, *raster);
+    composeCanvas(*raster, true, {0, 0}, *image);
     const QImage expected(reinterpret_cast<const uchar*>(image->pixels.data()), kViewWidth, kViewHeight,
                           kViewWidth * 4, QImage::Format_RGB32);
     QVERIFY(onSurface(canvas()) == enlarged(expected, scale_).convertToFormat(QImage::Format_RGB32));
