@@ -18,7 +18,7 @@ std::unique_ptr<Picture> busyPicture()
     return picture;
 }
 
-// What a redraw writes: the raster once, then the canvas from it. The baseline is moving
+// What the exports render is the raster; the baseline is moving
 // the raster's bytes once.
 void memcpyRaster(benchmark::State& state)
 {
@@ -59,37 +59,45 @@ void composeCanvasWithGrid(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * kRasterBytes);
 }
 
-// A redraw of everything, as after a change of view or grid, or the first one at start-up:
-// the runs of alike rows are converted once and copied.
+// Draws the region's cells a cell row at a time through one band, as the window paints them.
+void drawRegion(const Picture& picture, const ShownCanvas& shown, const CanvasRegion& region, CanvasBand& band)
+{
+    for (int i = 0; i < region.count; ++i) {
+        const PixelRect& r = region.rects[i];
+        for (int row = r.y / kViewCellPixels; row < (r.y + r.height) / kViewCellPixels; ++row)
+            drawCanvasCells(picture, shown, row, r.x / kViewCellPixels, (r.x + r.width) / kViewCellPixels, band);
+        benchmark::DoNotOptimize(band.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// A redraw of everything, as after a change of view or grid, or the first one at start-up,
+// and every cell row of the canvas drawn for the paint that follows.
 void redrawWhole(benchmark::State& state, ViewMode viewMode)
 {
     const auto picture = busyPicture();
-    auto raster = std::make_unique<ViewRaster>();
-    auto canvas = std::make_unique<CanvasImage>();
+    ShownCanvas shown;
+    auto band = std::make_unique<CanvasBand>();
     for (auto _ : state) {
-        canvas->shown.valid = false;
-        redraw(*picture, viewMode, true, {12, 7}, *raster, *canvas);
-        benchmark::DoNotOptimize(canvas->pixels.data());
-        benchmark::ClobberMemory();
+        shown.valid = false;
+        drawRegion(*picture, shown, redraw(*picture, viewMode, true, {12, 7}, shown), *band);
     }
     state.SetBytesProcessed(state.iterations() * kRasterBytes);
 }
 
-// Renders on every redraw request, as the main window does.
+// Redraws on every redraw request and draws what changed, as the main window does.
 class RenderingListener : public EditorListener {
 public:
     explicit RenderingListener(const Picture& picture) : picture_(picture) {}
     void redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell) override
     {
-        ::redraw(picture_, viewMode, gridVisible, cursorCell, *raster_, *canvas_);
-        benchmark::DoNotOptimize(canvas_->pixels.data());
-        benchmark::ClobberMemory();
+        drawRegion(picture_, shown_, ::redraw(picture_, viewMode, gridVisible, cursorCell, shown_), *band_);
     }
 
 private:
     const Picture& picture_;
-    std::unique_ptr<ViewRaster> raster_ = std::make_unique<ViewRaster>();
-    std::unique_ptr<CanvasImage> canvas_ = std::make_unique<CanvasImage>();
+    ShownCanvas shown_;
+    std::unique_ptr<CanvasBand> band_ = std::make_unique<CanvasBand>();
 };
 
 CanvasEvent moveTo(int cx, int cy)

@@ -14,7 +14,9 @@
 # server per move from /proc (all threads, nanosecond run times), the median over REPEATS;
 # then the time from launch to the first mapped window and the resident memory after
 # start-up; then, unless skipped, instructions per move of the program and of its X server
-# counted by callgrind around the moves only. The ratios of the goals close the report.
+# counted by callgrind around the moves only, and the program's instructions from launch to
+# its request to map the window (the two toolkit programs). The ratios of the goals close
+# the report.
 set -euo pipefail
 build=$(realpath "${1:?usage: side_by_side.sh BUILD_DIR [REPEATS]}")
 repeats=${2:-3}
@@ -197,6 +199,17 @@ count() {
   rm -f "$work"/program.out* "$work"/server.out*
 }
 
+# The program's instructions from launch to its first request to map a window: callgrind
+# writes a first part of its counts just before the toolkit calls xcb_map_window.
+count_startup() {
+  local name=$1
+  start_server
+  start_program "$name" valgrind --tool=callgrind --dump-before=xcb_map_window --callgrind-out-file="$work/startup.out"
+  stop_all
+  awk '/^(summary|totals):/ {print $2; exit}' "$work/startup.out.1" >"$work/ir-startup-$name"
+  rm -f "$work"/startup.out*
+}
+
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
 
@@ -211,6 +224,7 @@ if [ "$callgrind" = 1 ]; then
   for stroke in "${strokes[@]}"; do
     for name in "${names[@]}"; do count "$name" "$stroke"; done
   done
+  for name in "${names[@]}"; do [ "$name" = mtpaint ] || count_startup "$name"; done
 fi
 
 if ((repeats > 0)); then
@@ -246,6 +260,14 @@ if [ "$callgrind" = 1 ]; then
       eval "ir_${name}_${stroke}_p=$p ir_${name}_${stroke}_t=$((p + s))"
     done
   done
+  echo
+  echo "Instructions from launch to the map request (callgrind), millions"
+  for name in "${names[@]}"; do
+    [ "$name" != mtpaint ] || continue
+    read -r n <"$work/ir-startup-$name"
+    printf '%-8s %9.1f\n' "$name" "$(bc -l <<<"$n / 1000000")"
+    eval "ir_startup_$name=$n"
+  done
 fi
 [ "${#names[@]}" -eq 3 ] && ((repeats > 0)) || exit 0
 echo
@@ -260,4 +282,5 @@ if [ "$callgrind" = 1 ]; then
   printf 'instructions, pen, with the server, against mtPaint    %s\n' "$(ratio "$ir_vantrel_pen_t" "$ir_mtpaint_pen_t")"
   printf 'instructions, line, with the server, against mtPaint   %s\n' "$(ratio "$ir_vantrel_line_t" "$ir_mtpaint_line_t")"
   printf 'instructions, hover, program, against the bare window  %sx\n' "$(ratio "$ir_vantrel_hover_p" "$ir_bare_hover_p")"
+  printf 'instructions, start-up, against the bare window        %sx\n' "$(ratio "$ir_startup_vantrel" "$ir_startup_bare")"
 fi

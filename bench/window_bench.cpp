@@ -1,6 +1,6 @@
 // What the window spends per pointer move: the canvas painted onto a 32-bit surface as the
 // window's backing store receives it, and whole moves through the real widgets (event in,
-// editor, render, compose, repaint) under the offscreen platform.
+// editor, redraw, repaint drawing the changed cells) under the offscreen platform.
 #include <memory>
 
 #include <QApplication>
@@ -24,7 +24,8 @@ void paintCanvas(benchmark::State& state, QImage::Format canvasFormat, QImage::F
     Picture picture;
     for (int n = 0; n < kCells; ++n)
         setCell(picture, n % kCellsX, n / kCellsX, PaletteIndex(n % kPaletteSize));
-    redraw(picture, ViewMode::Zx, true, {3, 3}, *raster, *canvas);
+    renderView(picture, ViewMode::Zx, *raster);
+    composeCanvas(*raster, true, {3, 3}, *canvas);
     // The former canvas format, three bytes a pixel, as the peer.
     const QImage image = canvasFormat == QImage::Format_RGB32
                              ? QImage(reinterpret_cast<const uchar*>(canvas->pixels.data()), kViewWidth,

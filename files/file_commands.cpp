@@ -1,6 +1,7 @@
 #include "files/file_commands.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include <QFileInfo>
@@ -52,7 +53,14 @@ ReadResult readPicture(OpenType type, const QString& path, Picture& picture)
     return ReadResult::CannotOpen;
 }
 
-SaveResult writePicture(SaveType type, const QString& path, const Picture& picture, const ViewRaster& raster)
+std::unique_ptr<ViewRaster> renderedView(const ViewSource& view)
+{
+    auto raster = std::make_unique_for_overwrite<ViewRaster>();
+    view(*raster);
+    return raster;
+}
+
+SaveResult writePicture(SaveType type, const QString& path, const Picture& picture, const ViewSource& view)
 {
     switch (type) {
     case SaveType::Index:
@@ -62,9 +70,9 @@ SaveResult writePicture(SaveType type, const QString& path, const Picture& pictu
     case SaveType::Screen:
         return writeScreenFile(path, picture);
     case SaveType::Bmp:
-        return exportBmp(path, raster);
+        return exportBmp(path, *renderedView(view));
     case SaveType::Png:
-        return exportPng(path, raster);
+        return exportPng(path, *renderedView(view));
     case SaveType::Tape:
         return writeTapeFile(path, picture);
     }
@@ -133,9 +141,8 @@ QString ensureExtension(const QString& name, const QString& ext)
     return name.right(suffix.size()).toLower() == suffix ? name : name + suffix;
 }
 
-FileCommands::FileCommands(Picture& picture, const ViewRaster& raster, FileCommandHost& host,
-                           QString workingDirectory)
-    : picture_(picture), raster_(raster), host_(host), workingDirectory_(std::move(workingDirectory))
+FileCommands::FileCommands(Picture& picture, ViewSource view, FileCommandHost& host, QString workingDirectory)
+    : picture_(picture), view_(std::move(view)), host_(host), workingDirectory_(std::move(workingDirectory))
 {
     if (!workingDirectory_.endsWith(QLatin1Char('/')))
         workingDirectory_ += QLatin1Char('/');
@@ -190,7 +197,7 @@ void FileCommands::saveCommand()
     SaveResult result = SaveResult::Failed;
     {
         const BusyWhile busy(host_);
-        result = writePicture(SaveType(saveTypeIndex_), path, picture_, raster_);
+        result = writePicture(SaveType(saveTypeIndex_), path, picture_, view_);
     }
     if (result != SaveResult::Saved)
         host_.showMessage(QStringLiteral("File error"), saveFailureText(result) + kLineBreak + path);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "picture/picture.h"
 #include "render/images.h"
@@ -39,11 +40,14 @@ QStringList typeDescriptions(const QString& typeList);
 // name, or name + "." + ext when its end does not already read ".ext" after lower-casing.
 QString ensureExtension(const QString& name, const QString& ext);
 
+// Renders the view that the BMP and PNG exports write, when they write it: no image of it is
+// kept between saves.
+using ViewSource = std::function<void(ViewRaster&)>;
+
 // The File menu's Open and Save, with the dialog choices they remember until exit.
 class FileCommands {
 public:
-    FileCommands(Picture& picture, const ViewRaster& raster, FileCommandHost& host,
-                 QString workingDirectory);
+    FileCommands(Picture& picture, ViewSource view, FileCommandHost& host, QString workingDirectory);
 
     void openCommand();
     void saveCommand();
@@ -56,7 +60,7 @@ private:
     QString saveDialogStart() const;
 
     Picture& picture_;
-    const ViewRaster& raster_;
+    ViewSource view_;
     FileCommandHost& host_;
     QString workingDirectory_;  // ends in a separator: the Open dialog starts there, name empty
     int openTypeIndex_ = 0;

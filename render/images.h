@@ -14,10 +14,9 @@ inline constexpr int kRasterRowBytes = kViewWidth * kBytesPerPixel;  // 1536
 inline constexpr int kRasterBytes = kRasterRowBytes * kViewHeight;   // 589824
 inline constexpr int kViewCellPixels = 16;                           // view pixels per cell side
 
-// The last rendered view: 384 stored rows of 1536 bytes, bottom view row first, each pixel
-// blue, green, red; exactly the pixel array of a bottom-up 24-bit BMP.
-// Like the canvas below, it is not cleared where it is made: the first redraw draws every
-// pixel of both at once.
+// A rendered view: 384 stored rows of 1536 bytes, bottom view row first, each pixel blue,
+// green, red; exactly the pixel array of a bottom-up 24-bit BMP. It is not cleared where it
+// is made: a render draws every pixel.
 struct ViewRaster {
     std::array<std::uint8_t, kRasterBytes> pixels;
 };
@@ -27,9 +26,9 @@ struct ViewRaster {
 using CanvasPixel = std::uint32_t;
 inline constexpr int kCanvasPixels = kViewWidth * kViewHeight;
 
-// What the canvas and the raster last showed, so that a redraw repaints only the cells whose
-// pixels differ. The bitmap of the screen image never changes, so the attribute bytes are all
-// the Spectrum view depends on.
+// What the canvas last showed: the window paints from it, the raster exports render from it,
+// and a redraw repaints only the cells whose pixels differ from it. The bitmap of the screen
+// image never changes, so the attribute bytes are all the Spectrum view depends on.
 struct ShownCanvas {
     bool valid = false;  // nothing shown yet: the next redraw repaints everything
     ViewMode viewMode = ViewMode::Blend;
@@ -39,10 +38,16 @@ struct ShownCanvas {
     AttributeArea attributes{};
 };
 
-// What the canvas shows: the raster plus grid and cursor outline.
+// The whole canvas at once: a view's raster plus grid and cursor outline.
 struct CanvasImage {
     std::array<CanvasPixel, kCanvasPixels> pixels;
-    ShownCanvas shown;
+};
+
+// One cell row of the canvas, 16 rows of 512 pixels: the window paints the cells it is asked
+// for through it, so no image of the whole canvas is kept.
+inline constexpr int kBandPixels = kViewWidth * kViewCellPixels;
+struct CanvasBand {
+    std::array<CanvasPixel, kBandPixels> pixels;
 };
 
 // A rectangle of canvas pixels. Its fields are left unset where it is declared without

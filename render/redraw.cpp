@@ -1,6 +1,5 @@
 #include <cstring>
 
-#include "render/internal.h"
 #include "render/renderer.h"
 
 namespace {
@@ -40,31 +39,16 @@ void rememberAll(const Picture& picture, ShownCanvas& shown)
     std::memcpy(shown.attributes.data(), attributes.data(), kCells);
 }
 
-void redrawEverything(const Picture& picture, ViewMode viewMode, bool gridVisible, CellPos cursorCell,
-                      ViewRaster& raster, CanvasImage& canvas, CanvasRegion& region)
+// The cells that look different and the old and new cursor cells, row by row; each run of
+// them in a row becomes one rectangle of the region.
+void findChanges(const Picture& picture, ViewMode viewMode, CellPos cursorCell, ShownCanvas& shown,
+                 CanvasRegion& region)
 {
-    // Band by band, so each cell row is composed while its raster rows are still in cache.
-    for (int y = 0; y < kCellsY; ++y) {
-        renderCellRows(picture, viewMode, y, y + 1, raster);
-        composeCellRows(raster, gridVisible, rowsAlikeIn(viewMode), y, y + 1, canvas);
-    }
-    drawCursorOutline(cursorCell, canvas);
-    region.rects[region.count++] = {0, 0, kViewWidth, kViewHeight};
-    rememberAll(picture, canvas.shown);
-}
-
-// Redraws the cells that look different and the old and new cursor cells, row by row; each
-// run of them in a row becomes one rectangle of the region.
-void redrawChanges(const Picture& picture, ViewMode viewMode, bool gridVisible, CellPos cursorCell,
-                   ViewRaster& raster, CanvasImage& canvas, CanvasRegion& region)
-{
-    ShownCanvas& shown = canvas.shown;
     const bool cursorMoved = cursorCell != shown.cursorCell;
     const auto isCursorCell = [&](int x, int y) {
         return cursorMoved && ((x == cursorCell.x && y == cursorCell.y) ||
                                (x == shown.cursorCell.x && y == shown.cursorCell.y));
     };
-    bool cursorRecomposed = false;
     for (int y = 0; y < kCellsY; ++y) {
         const bool cursorRow = cursorMoved && (y == cursorCell.y || y == shown.cursorCell.y);
         const bool sameRow = rowLooksTheSame(picture, viewMode, y, shown);
@@ -80,32 +64,28 @@ void redrawChanges(const Picture& picture, ViewMode viewMode, bool gridVisible, 
                 continue;
             }
             const int first = x;
-            for (; x < kCellsX && changed(x); ++x) {
-                renderCell(picture, viewMode, {x, y}, raster);
-                composeCell(raster, gridVisible, {x, y}, canvas);
-                cursorRecomposed |= x == cursorCell.x && y == cursorCell.y;
-            }
+            while (x < kCellsX && changed(x))
+                ++x;
             region.rects[region.count++] = {first * kViewCellPixels, y * kViewCellPixels,
                                             (x - first) * kViewCellPixels, kViewCellPixels};
         }
         if (!sameRow)
             rememberRow(picture, y, shown);
     }
-    if (cursorRecomposed)
-        drawCursorOutline(cursorCell, canvas);
 }
 
 }  // namespace
 
 CanvasRegion redraw(const Picture& picture, ViewMode viewMode, bool gridVisible, CellPos cursorCell,
-                    ViewRaster& raster, CanvasImage& canvas)
+                    ShownCanvas& shown)
 {
     CanvasRegion region;
-    if (mustRedrawEverything(canvas.shown, viewMode, gridVisible))
-        redrawEverything(picture, viewMode, gridVisible, cursorCell, raster, canvas, region);
-    else
-        redrawChanges(picture, viewMode, gridVisible, cursorCell, raster, canvas, region);
-    ShownCanvas& shown = canvas.shown;
+    if (mustRedrawEverything(shown, viewMode, gridVisible)) {
+        region.rects[region.count++] = {0, 0, kViewWidth, kViewHeight};
+        rememberAll(picture, shown);
+    } else {
+        findChanges(picture, viewMode, cursorCell, shown, region);
+    }
     shown.valid = true;
     shown.viewMode = viewMode;
     shown.gridVisible = gridVisible;

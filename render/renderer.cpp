@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 #include "render/internal.h"
 
@@ -76,62 +77,30 @@ void renderBlendCellRow(const Picture& picture, int y, ViewRaster& raster)
         std::memcpy(built + rows * kRasterRowBytes, built, rows * kRasterRowBytes);
 }
 
-// One cell's 8 Spectrum pixel rows; unlike a whole row, no store may spill past the cell.
-void renderZxCell(const Picture& picture, CellPos cell, ViewRaster& raster)
-{
-    const auto& patterns = kPairPatterns[attributeArea(picture)[cellNumber(cell.x, cell.y)]];
-    const int offset = cell.x * kViewCellPixels * kBytesPerPixel;
-    for (int r = cell.y * kCellPixels; r < (cell.y + 1) * kCellPixels; ++r) {
-        const std::uint8_t bits = picture.screen[bitmapOffset(r, cell.x)];
-        std::uint8_t* built = rasterRow(raster, 2 * r + 1) + offset;
-        for (int shift = 6, i = 0; shift >= 0; shift -= 2, ++i)
-            std::memcpy(built + i * kPairBytes, patterns[(bits >> shift) & 3].data(), kPairBytes);
-        std::memcpy(rasterRow(raster, 2 * r) + offset, built, kViewCellPixels * kBytesPerPixel);
-    }
-}
-
-// The cell's bottom row is built, then copied into the fifteen stored rows after it.
-void renderBlendCell(const Picture& picture, CellPos cell, ViewRaster& raster)
-{
-    constexpr int kCellRowBytes = kViewCellPixels * kBytesPerPixel;
-    const Rgb rgb = blendRgbOf(cellAt(picture, cell.x, cell.y));
-    std::uint8_t* built = rasterRow(raster, (cell.y + 1) * kViewCellPixels - 1) + cell.x * kCellRowBytes;
-    for (int i = 0; i < kViewCellPixels; ++i)
-        putPixel(built + i * kBytesPerPixel, rgb);
-    for (int row = 1; row < kViewCellPixels; ++row)
-        std::memcpy(built + row * kRasterRowBytes, built, kCellRowBytes);
-}
-
 }  // namespace
 
-void renderCell(const Picture& picture, ViewMode viewMode, CellPos cell, ViewRaster& raster)
+void renderView(const Picture& picture, ViewMode viewMode, ViewRaster& raster)
 {
     switch (viewMode) {
     case ViewMode::Blend:
-        renderBlendCell(picture, cell, raster);
-        return;
-    case ViewMode::Zx:
-        renderZxCell(picture, cell, raster);
-        return;
-    }
-}
-
-void renderCellRows(const Picture& picture, ViewMode viewMode, int firstCellRow, int endCellRow,
-                    ViewRaster& raster)
-{
-    switch (viewMode) {
-    case ViewMode::Blend:
-        for (int y = firstCellRow; y < endCellRow; ++y)
+        for (int y = 0; y < kCellsY; ++y)
             renderBlendCellRow(picture, y, raster);
         return;
     case ViewMode::Zx:
-        for (int r = firstCellRow * kCellPixels; r < endCellRow * kCellPixels; ++r)
+        for (int r = 0; r < kScreenPixelsY; ++r)
             renderZxRow(picture, r, raster);
         return;
     }
 }
 
-void renderView(const Picture& picture, ViewMode viewMode, ViewRaster& raster)
+void renderShownView(const Picture& picture, const ShownCanvas& shown, ViewRaster& raster)
 {
-    renderCellRows(picture, viewMode, 0, kCellsY, raster);
+    if (!shown.valid) {
+        renderView(picture, shown.viewMode, raster);
+        return;
+    }
+    auto view = std::make_unique<Picture>(picture);
+    view->cells = shown.cells;
+    std::memcpy(view->screen.data() + kAttributeOffset, shown.attributes.data(), kCells);
+    renderView(*view, shown.viewMode, raster);
 }

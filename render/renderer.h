@@ -7,13 +7,28 @@
 // Redraws every pixel of the raster from the cells (Blend) or the screen image (Zx).
 void renderView(const Picture& picture, ViewMode viewMode, ViewRaster& raster);
 
+// The view the canvas last showed, without grid or cursor, as the raster exports write it:
+// a preview on screen is in it, as the user sees it. The picture gives the bitmap, and the
+// whole view before anything was shown.
+void renderShownView(const Picture& picture, const ShownCanvas& shown, ViewRaster& raster);
+
 // Copies the raster onto the canvas, then the grid when asked, then the cursor outline.
 void composeCanvas(const ViewRaster& raster, bool gridVisible, CellPos cursorCell, CanvasImage& canvas);
 
-// renderView followed by composeCanvas, done only for the cells whose pixels differ from what
-// the canvas last showed; a change of view or grid, or the first redraw, does everything.
-// Returns the canvas pixels that changed. The raster must hold what the last redraw left.
+// Makes the picture, view, grid and cursor what the canvas shows, and returns the canvas
+// pixels whose look changed: the cells that differ from what was shown, a preview's old and
+// new cells, the old and new cursor cell; everything after a change of view or grid, or the
+// first time. Nothing is drawn: the canvas is painted from what it shows when it is asked.
 CanvasRegion redraw(const Picture& picture, ViewMode viewMode, bool gridVisible, CellPos cursorCell,
-                    ViewRaster& raster, CanvasImage& canvas);
+                    ShownCanvas& shown);
+
+// Cells [firstCell, endCell) of one cell row as the canvas shows them, grid and cursor
+// outline included, at their own x in the band; the rest of the band is left as it was.
+// The picture gives the bitmap, which never changes.
+void drawCanvasCells(const Picture& picture, const ShownCanvas& shown, int cellRow, int firstCell, int endCell,
+                     CanvasBand& band);
+
+// The whole canvas as it is shown.
+void drawCanvas(const Picture& picture, const ShownCanvas& shown, CanvasImage& canvas);
 
 void buildSwatches(ViewMode viewMode, Swatches& swatches);

@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     // Once the window can open: a start without a display still says only that.
     std::fputs(ignoredArgumentsLine(argc, argv).c_str(), stderr);
-    // On the heap: the window holds the picture and two full-size images.
+    // On the heap: the window holds the picture and what the canvas shows.
     auto window = std::make_unique<MainWindow>();
     useActivationTokenOnFirstShow(*window);
     window->show();

@@ -109,7 +109,7 @@ protected:
     Messages save(const QString& path, int type)
     {
         ScriptedHost host;
-        FileCommands commands(picture, raster, host, folder.path());
+        FileCommands commands(picture, viewOf(raster), host, folder.path());
         host.answers.push_back({path, type});
         commands.saveCommand();
         return host.messages;

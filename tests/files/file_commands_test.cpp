@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include "files/bmp_file.h"
@@ -49,7 +51,7 @@ protected:
     Picture picture;
     ViewRaster raster{};
     ScriptedHost host;
-    FileCommands commands{picture, raster, host, dir.path()};
+    FileCommands commands{picture, viewOf(raster), host, dir.path()};
 };
 
 TEST(FileTypes, DescriptionsAndExtensions)
@@ -257,6 +259,57 @@ TEST_F(FileCommandsTest, SaveWritesTheViewLastRendered)
     // View pixel (0, 0): red paper at the cell's top-left, not the blend's orange.
     EXPECT_EQ(Bytes(&bmp[588342], &bmp[588345]), (Bytes{0x00, 0x00, 0xFF}));
     EXPECT_EQ(Bytes(bmp.begin() + kBmpHeaderBytes, bmp.end()), Bytes(raster.pixels.begin(), raster.pixels.end()));
+}
+
+// The window's exports render the view the canvas shows when they are saved. Grid and cursor
+// outline are the canvas's own: the files hold the bytes of the view rendered alone.
+TEST(WindowExports, WriteTheShownViewWithoutGridOrCursor)
+{
+    // View pixel (0, 0) lies under the cursor outline and both grid lines, (15, 15) under the
+    // outline, (16, 5) on a grid line over the black cell (1, 0).
+    const Bytes kBlack = {0x00, 0x00, 0x00};
+    struct Case {
+        ViewMode view;
+        const char* sha256;
+        Bytes cellPixel;  // blue, green, red
+    };
+    const Case cases[] = {
+        {ViewMode::Blend, "55a33baf60bc09b78f75a5917f77ef2a6abf0a35f11eb3f92a95e3f16c98bc24", {0x00, 0x7F, 0xFF}},
+        {ViewMode::Zx, "f67fe232f412eac6bbf3495bbb65f0019131ea3743d47c9ff4b1a315c449f4cc", {0x00, 0x00, 0xFF}},
+    };
+    const auto pixel = [](const Bytes& bmp, int x, int y) {
+        const std::size_t at = kBmpHeaderBytes + (kViewHeight - 1 - y) * kRasterRowBytes + x * 3;
+        return Bytes(&bmp[at], &bmp[at + 3]);
+    };
+    Picture picture;
+    setCell(picture, 0, 0, 20);
+    setCell(picture, 5, 3, 57);
+    ShownCanvas shown;
+    QTemporaryDir dir;
+    ScriptedHost host;
+    FileCommands commands(picture, [&](ViewRaster& raster) { renderShownView(picture, shown, raster); }, host,
+                          dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.view));
+        redraw(picture, c.view, true, {0, 0}, shown);
+        host.answers = {{dir.filePath("shown.bmp"), 3}, {dir.filePath("shown.png"), 4}};
+        commands.saveCommand();
+        commands.saveCommand();
+
+        const Bytes bmp = readBytes(dir.filePath("shown.bmp"));
+        ASSERT_EQ(bmp.size(), std::size_t(kBmpFileBytes));
+        const QByteArray digest = QCryptographicHash::hash(
+            QByteArray(reinterpret_cast<const char*>(bmp.data()), qsizetype(bmp.size())), QCryptographicHash::Sha256);
+        EXPECT_EQ(digest.toHex().toStdString(), c.sha256);
+        EXPECT_EQ(pixel(bmp, 0, 0), c.cellPixel);
+        EXPECT_EQ(pixel(bmp, 15, 15), c.cellPixel);
+        EXPECT_EQ(pixel(bmp, 16, 5), kBlack);
+
+        auto written = std::make_unique<ViewRaster>();
+        std::copy(bmp.begin() + kBmpHeaderBytes, bmp.end(), written->pixels.begin());
+        EXPECT_EQ(readBytes(dir.filePath("shown.png")), *pngBytes(*written));
+    }
+    EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(FileCommandsTest, FailedSaveIsReportedAndOfferedAgain)

@@ -38,7 +38,7 @@ protected:
     Picture picture;
     ViewRaster raster{};
     ScriptedHost host;
-    FileCommands commands{picture, raster, host, dir.path()};
+    FileCommands commands{picture, viewOf(raster), host, dir.path()};
     CallFaults faults;
 };
 

@@ -42,7 +42,7 @@ protected:
     Messages save(const QString& path, int type = kIndexType)
     {
         ScriptedHost host;
-        FileCommands commands(picture, raster, host, folder.path());
+        FileCommands commands(picture, viewOf(raster), host, folder.path());
         host.answers.push_back({path, type});
         commands.saveCommand();
         return host.messages;

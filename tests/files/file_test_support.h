@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "files/byte_fields.h"
+#include "files/file_commands.h"
 #include "render/images.h"
 
 inline Bytes readBytes(const QString& path)
@@ -56,4 +57,11 @@ inline ViewRaster noiseRaster()
         byte = std::uint8_t(state >> 23);
     }
     return raster;
+}
+
+// The file commands' view, as the window renders it at save time, taken from a raster that
+// outlives them.
+inline ViewSource viewOf(const ViewRaster& raster)
+{
+    return [&raster](ViewRaster& view) { view = raster; };
 }

@@ -125,7 +125,7 @@ void FullDiskTest::sweep(bool hardLinked, std::optional<uid_t> user)
         SCOPED_TRACE(testing::Message() << before << " blocks free");
         const auto save = [&] {
             ScriptedHost host;
-            FileCommands commands(this->picture, raster, host, folder.path());
+            FileCommands commands(this->picture, viewOf(raster), host, folder.path());
             host.answers.push_back({old, kSaveBmpType});
             commands.saveCommand();
             if (host.messages.empty())
@@ -200,7 +200,7 @@ protected:
         Picture picture;
         const ViewRaster raster = noiseRaster();
         ScriptedHost host;
-        FileCommands commands(picture, raster, host, folder.path());
+        FileCommands commands(picture, viewOf(raster), host, folder.path());
         host.answers.push_back({old, kSaveBmpType});
         commands.saveCommand();
         return host.messages;
@@ -283,7 +283,7 @@ TEST(FolderOfTheRightSize, IsAWrongSize)
     EXPECT_EQ(readAttributeFile(pictureFolder, picture), ReadResult::WrongSize);
     ViewRaster raster{};
     ScriptedHost host;
-    FileCommands commands(picture, raster, host, folder.path());
+    FileCommands commands(picture, viewOf(raster), host, folder.path());
     host.answers.push_back({pictureFolder, 1});
     commands.openCommand();
     EXPECT_EQ(host.messages, (Messages{{"File size", "Wrong size!"}}));

@@ -5,6 +5,7 @@
 #include "picture/picture.h"
 #include "render/renderer.h"
 #include "tests/render/expect_pixel.h"
+#include "tests/render/painted_canvas.h"
 
 namespace {
 
@@ -12,11 +13,12 @@ struct CanvasTest : testing::Test {
     std::unique_ptr<Picture> picture = std::make_unique<Picture>();
     std::unique_ptr<ViewRaster> raster = std::make_unique<ViewRaster>();
     std::unique_ptr<CanvasImage> canvas = std::make_unique<CanvasImage>();
+    ShownCanvas shown;
 
     CanvasTest() { canvas->pixels.fill(0x5A); }
     void compose(bool gridVisible, CellPos cursorCell)
     {
-        redraw(*picture, ViewMode::Blend, gridVisible, cursorCell, *raster, *canvas);
+        redrawAndPaint(*picture, ViewMode::Blend, gridVisible, cursorCell, shown, *canvas, *raster);
     }
 };
 
@@ -45,7 +47,8 @@ TEST_F(CanvasTest, CanvasShowsTheRasterTopRowFirst)
         }
 }
 
-// A redraw renders and composes band by band; the result must be the two steps done whole.
+// The window paints band by band from what the canvas shows; the result must be the view
+// rendered whole and composed.
 TEST_F(CanvasTest, RedrawEqualsRenderViewThenComposeCanvas)
 {
     for (int n = 0; n < kCells; ++n)
@@ -56,7 +59,7 @@ TEST_F(CanvasTest, RedrawEqualsRenderViewThenComposeCanvas)
         for (const bool grid : {false, true}) {
             renderView(*picture, viewMode, *expectedRaster);
             composeCanvas(*expectedRaster, grid, {9, 2}, *expectedCanvas);
-            redraw(*picture, viewMode, grid, {9, 2}, *raster, *canvas);
+            redrawAndPaint(*picture, viewMode, grid, {9, 2}, shown, *canvas, *raster);
             EXPECT_EQ(raster->pixels, expectedRaster->pixels) << "view " << int(viewMode) << ", grid " << grid;
             EXPECT_EQ(canvas->pixels, expectedCanvas->pixels) << "view " << int(viewMode) << ", grid " << grid;
         }

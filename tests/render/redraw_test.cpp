@@ -8,6 +8,7 @@
 #include "picture/picture.h"
 #include "render/renderer.h"
 #include "tests/render/expect_pixel.h"
+#include "tests/render/painted_canvas.h"
 
 // Found by argument-dependent lookup, so it sits in the rectangle's namespace.
 static void PrintTo(const PixelRect& r, std::ostream* os)
@@ -30,17 +31,22 @@ int firstDifference(const Array& a, const Array& b)
     return mismatch.first == a.end() ? -1 : int(mismatch.first - a.begin());
 }
 
-// A redraw repaints only what changed; the images it leaves must be what a redraw of
-// everything into fresh images gives.
+// A redraw repaints only what changed; the canvas it leaves painted and the view an export
+// writes must be what a redraw of everything into fresh images gives.
 struct RedrawTest : testing::Test {
     std::unique_ptr<Picture> picture = std::make_unique<Picture>();
     std::unique_ptr<ViewRaster> raster = std::make_unique<ViewRaster>();
     std::unique_ptr<CanvasImage> canvas = std::make_unique<CanvasImage>();
+    ShownCanvas shown;
     ViewMode viewMode = ViewMode::Blend;
     bool grid = false;
     CellPos cursor{0, 0};
 
-    std::vector<PixelRect> redrawNow() { return rectsOf(redraw(*picture, viewMode, grid, cursor, *raster, *canvas)); }
+    RedrawTest() { canvas->pixels.fill(0x5A); }
+    std::vector<PixelRect> redrawNow()
+    {
+        return rectsOf(redrawAndPaint(*picture, viewMode, grid, cursor, shown, *canvas, *raster));
+    }
 
     void expectSameAsWholeRedraw(const char* step) const
     {

@@ -7,6 +7,7 @@
 #include "picture/picture.h"
 #include "render/renderer.h"
 #include "tests/render/expect_pixel.h"
+#include "tests/render/painted_canvas.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST_F(ViewTest, FlashBitDrawsAsIfClear)
     expectZxChequer(*raster, 13, 7, kWhite, kBlack);
     expectZxChequer(*raster, 31, 23, kWhite, kBlack);
     auto canvas = std::make_unique<CanvasImage>();
-    redraw(*picture, ViewMode::Zx, false, {0, 0}, *raster, *canvas);
+    ShownCanvas shown;
+    redrawAndPaint(*picture, ViewMode::Zx, false, {0, 0}, shown, *canvas, *raster);
     expectPixel(*canvas, 16 * 13 + 2, 16 * 7, kWhite);  // Spectrum pixel (105, 56): ink
     const std::vector<std::uint8_t> flashing(raster->pixels.begin(), raster->pixels.end());
 
@@ -106,9 +108,9 @@ TEST_F(ViewTest, FlashBitDrawsAsIfClear)
     EXPECT_TRUE(std::equal(flashing.begin(), flashing.end(), plain->pixels.begin()));
 
     // One cell turned back to 0x87 after a redraw of 0x07: it still shows white on black.
-    redraw(*picture, ViewMode::Zx, false, {0, 0}, *raster, *canvas);
+    redrawAndPaint(*picture, ViewMode::Zx, false, {0, 0}, shown, *canvas, *raster);
     setAttributeByte(*picture, cellNumber(20, 11), 0x87);
-    redraw(*picture, ViewMode::Zx, false, {0, 0}, *raster, *canvas);
+    redrawAndPaint(*picture, ViewMode::Zx, false, {0, 0}, shown, *canvas, *raster);
     expectZxChequer(*raster, 20, 11, kWhite, kBlack);
     expectPixel(*canvas, 16 * 20 + 2, 16 * 11, kWhite);
 }
@@ -140,10 +142,11 @@ TEST_F(ViewTest, BlendViewShowsTheCellsNotTheirAttributeBytes)
     expectCellFlat(*raster, 7, 1, kOrange);
 
     auto canvas = std::make_unique<CanvasImage>();
-    redraw(*picture, ViewMode::Blend, false, {0, 0}, *raster, *canvas);
+    ShownCanvas shown;
+    redrawAndPaint(*picture, ViewMode::Blend, false, {0, 0}, shown, *canvas, *raster);
     setCell(*picture, 9, 9, 57);
     setAttributeByte(*picture, cellNumber(9, 9), 0x57);
-    redraw(*picture, ViewMode::Blend, false, {0, 0}, *raster, *canvas);  // repaints cell (9, 9) alone
+    redrawAndPaint(*picture, ViewMode::Blend, false, {0, 0}, shown, *canvas, *raster);  // repaints cell (9, 9) alone
     expectCellFlat(*raster, 9, 9, kPaleBlue);
 }
 

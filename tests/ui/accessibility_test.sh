@@ -44,8 +44,7 @@ start_x_server "$work" || { echo "FAIL: the X server did not start" >&2; exit 1;
 # A window manager, as on a desktop: it gives the message box the keyboard.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 window_manager=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "FAIL: the window manager did not start" >&2; exit 1; }
+wait_for_window_manager || { echo "FAIL: the window manager did not start" >&2; exit 1; }
 
 # The program's own leak suppressions must be enough: none come from the test run.
 unset LSAN_OPTIONS

@@ -16,6 +16,10 @@ void ApplicationIconTest::windowOffersEachSizeDrawn()
 {
     MainWindow window;
     QCOMPARE(window.windowIcon().availableSizes(), (QList<QSize>{{32, 32}}));
+    // Decoded apart from the toolkit's image reader, it must still be the drawing exactly.
+    const QImage drawing = QImage(QStringLiteral(":/icons/vantrel-32.png")).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawing.size(), QSize(32, 32));
+    QCOMPARE(window.windowIcon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32), drawing);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QList<QSize> expected = {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}};

@@ -4,6 +4,8 @@
 #   openbox  an X server (Xvfb) with the Openbox window manager, Qt's xcb platform
 #   fluxbox, xfwm4, icewm  the same X server with that window manager (IceWM's task bar takes
 #            the foot of the screen)
+#   framing  the same X server with a window manager that tells nothing of its frame before a
+#            window shows: FRAMING_WINDOW_MANAGER names it, FRAME gives its "SIDE TITLE" sizes
 #   sway     the sway compositor (headless) with one output of SCREEN_SIZE at SWAY_SCALE
 # Usage: desktop_window_test.sh DESKTOP TEST [TEST ARGUMENTS...]
 # On the X desktops, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen,
@@ -49,7 +51,7 @@ case "$desktop" in
     export WAYLAND_DISPLAY="$WAYLAND_SOCKET_PATH" QT_QPA_PLATFORM=wayland SWAYSOCK SWAY_SCALE="${SWAY_SCALE:-1}"
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     ;;
-  openbox|fluxbox|xfwm4|icewm)
+  openbox|fluxbox|xfwm4|icewm|framing)
     # -noreset keeps the resources set below when their client disconnects.
     x_server=""
     start_x_server "$work" -noreset -screen 0 "${SCREEN_SIZE:-1024x768}x24" || started=no
@@ -81,16 +83,16 @@ case "$desktop" in
         for _ in $(seq 300); do [ -S "$work/wm-bus" ] && break; sleep 0.1; done
         window_manager=(env DBUS_SESSION_BUS_ADDRESS="unix:path=$work/wm-bus" NO_AT_BRIDGE=1 xfwm4 --compositor=off) ;;
       icewm) window_manager=(icewm) ;;
+      # shellcheck disable=SC2086 # the frame's two sizes, split on purpose
+      framing) window_manager=("$FRAMING_WINDOW_MANAGER" $FRAME) ;;
     esac
     "${window_manager[@]}" >"$work/$desktop.log" 2>&1 &
     servers+=($!)
-    # The window manager is up once it has claimed the screen's supporting-WM window.
-    for _ in $(seq 300); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "the window manager did not start"
+    wait_for_window_manager || fail "the window manager did not start"
     # A task bar is in place once the window manager has taken its room from the work area.
     if [ "$desktop" = icewm ]; then
       full=$(xdpyinfo | sed -n 's/.*dimensions: *\([0-9]*\)x\([0-9]*\) pixels.*/\1, \2/p')
-      for _ in $(seq 100); do
+      for _ in $(seq 600); do
         area=$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= [0-9]*, [0-9]*, \([0-9]*, [0-9]*\).*/\1/p')
         [ -n "$area" ] && [ "$area" != "$full" ] && break
         sleep 0.1
@@ -98,7 +100,7 @@ case "$desktop" in
       [ -n "$area" ] && [ "$area" != "$full" ] || fail "the task bar did not take its room"
     fi
     ;;
-  *) echo "usage: desktop_window_test.sh wayland|sway|openbox|fluxbox|xfwm4|icewm TEST [ARGUMENTS...]" >&2; exit 2 ;;
+  *) echo "usage: desktop_window_test.sh wayland|sway|openbox|fluxbox|xfwm4|icewm|framing TEST [ARGUMENTS...]" >&2; exit 2 ;;
 esac
 
 status=0

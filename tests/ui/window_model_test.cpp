@@ -381,9 +381,10 @@ std::string Harness::compareCanvas(const QImage& surface) const
         }
     }
     const std::vector<std::uint8_t> raster = model_->rasterBytes();
-    const ViewRaster& shown = window_->viewRaster();
-    if (std::memcmp(shown.pixels.data(), raster.data(), raster.size()) != 0) {
-        const auto at = std::mismatch(raster.begin(), raster.end(), shown.pixels.begin()).first - raster.begin();
+    auto shown = std::make_unique<ViewRaster>();
+    window_->renderShown(*shown);
+    if (std::memcmp(shown->pixels.data(), raster.data(), raster.size()) != 0) {
+        const auto at = std::mismatch(raster.begin(), raster.end(), shown->pixels.begin()).first - raster.begin();
         return "raster byte " + std::to_string(at) + " differs from the model's view";
     }
     return {};

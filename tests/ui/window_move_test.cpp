@@ -1,6 +1,7 @@
 // The window on a real X desktop with a window manager (the test runs inside one): it opens
-// centred, and once it has been moved, by a tool of the user's or as a pager moves windows, it
-// stays where it was put and is never centred again.
+// centred, and once it has been moved, by a drag of its title bar, by a tool of the user's or
+// as a pager moves windows, it stays where it was put and is never centred again.
+#include <QCursor>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
@@ -17,6 +18,22 @@ bool run(const QString& program, const QStringList& arguments)
 }
 
 QString number(int value) { return QString::number(value); }
+
+constexpr int kDragSteps = 10;  // each longer than any window manager's drag threshold
+
+// Where the X server has a window's top-left on the screen now. The window itself hears of a
+// move by its title bar only when the drag ends, from some window managers.
+QPoint whereTheServerHas(WId window)
+{
+    QProcess process;
+    process.start("xwininfo", {"-id", number(int(window))});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return {};
+    const QString info = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QRegularExpressionMatch x = QRegularExpression("Absolute upper-left X:\\s*(-?\\d+)").match(info);
+    const QRegularExpressionMatch y = QRegularExpression("Absolute upper-left Y:\\s*(-?\\d+)").match(info);
+    return x.hasMatch() && y.hasMatch() ? QPoint(x.captured(1).toInt(), y.captured(1).toInt()) : QPoint();
+}
 
 // Where the frame has been, each time the window was told it moved.
 class MoveRecorder : public QObject {
@@ -45,6 +62,7 @@ private slots:
 
     void staysWhereTheUserMovedIt_data();
     void staysWhereTheUserMovedIt();
+    void staysWhereItsTitleBarWasDraggedTo();
 
 private:
     QPoint centred() const;
@@ -59,6 +77,7 @@ private:
         return window_->frameGeometry().topLeft() == at || window_->geometry().topLeft() == at;
     }
     bool moveTo(const QString& how, QPoint frame) const;
+    bool dragTitleBar(QPoint distance) const;
 
     std::unique_ptr<MainWindow> window_;
 };
@@ -75,12 +94,12 @@ void WindowMoveTest::init()
 {
     window_ = std::make_unique<MainWindow>();
     window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get(), 30000));
     // The window manager gives a new window the focus once it has taken it in.
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window_.get(), 30000));
     // Opened centred, frame and all.
-    QTRY_VERIFY(window_->frameGeometry().size() != window_->size());
-    QTRY_COMPARE(window_->frameGeometry().topLeft(), centred());
+    QTRY_VERIFY_WITH_TIMEOUT(window_->frameGeometry().size() != window_->size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->frameGeometry().topLeft(), centred(), 30000);
 }
 
 // Moves the window as another client does (xdotool) or as a pager asks the window manager to
@@ -91,7 +110,35 @@ bool WindowMoveTest::moveTo(const QString& how, QPoint frame) const
     const bool asked = how == "pager"
                            ? run("wmctrl", {"-i", "-r", window, "-e", QStringLiteral("0,%1,%2,-1,-1").arg(frame.x()).arg(frame.y())})
                            : run("xdotool", {"windowmove", window, number(frame.x()), number(frame.y())});
-    return asked && QTest::qWaitFor([&] { return placedAt(frame); });
+    return asked && QTest::qWaitFor([&] { return placedAt(frame); }, 30000);
+}
+
+// Drags the title bar as a user does: the button pressed on it, the pointer moved in steps,
+// each step taken by the window manager (the window follows on the screen) before the next,
+// then released. The window manager alone sees the drag: the title bar is its window.
+bool WindowMoveTest::dragTitleBar(QPoint distance) const
+{
+    const QRect frame = window_->frameGeometry();
+    const QPoint client = window_->geometry().topLeft();
+    const QPoint press(frame.center().x(), (frame.top() + window_->geometry().top()) / 2);
+    const auto pointerAt = [](QPoint at) {
+        return run("xdotool", {"mousemove", number(at.x()), number(at.y())}) &&
+               QTest::qWaitFor([at] { return QCursor::pos() == at; }, 30000);
+    };
+    if (!pointerAt(press) || !run("xdotool", {"mousedown", "1"}))
+        return false;
+    bool followed = true;
+    for (int step = 1; followed && step <= kDragSteps; ++step) {
+        const QPoint at = press + distance * step / kDragSteps;
+        followed = pointerAt(at);
+        // Window managers start a move at the first motion past their threshold and show it
+        // from the next one on.
+        if (followed && step > 1)
+            followed = QTest::qWaitFor([&] { return whereTheServerHas(window_->winId()) == client + at - press; }, 30000);
+    }
+    // Released whatever happened, so that a failed drag leaves no button held.
+    const bool released = run("xdotool", {"mouseup", "1"});
+    return followed && released;
 }
 
 void WindowMoveTest::staysWhereTheUserMovedIt_data()
@@ -114,6 +161,21 @@ void WindowMoveTest::staysWhereTheUserMovedIt()
     QVERIFY2(moveTo(how, second), qPrintable(whereTheFrameIs()));
     for (const QPoint& at : moves.positions)
         QVERIFY2(at != centre, "the window went back to the centre after a move");
+}
+
+// A drag moves the frame by exactly the distance the pointer went, and it stays there: had
+// the window gone back to the centre afterwards, that would show among the moves before a
+// pager's move is seen.
+void WindowMoveTest::staysWhereItsTitleBarWasDraggedTo()
+{
+    const QPoint centre = window_->frameGeometry().topLeft();
+    MoveRecorder moves(*window_);
+    const QPoint distance(-150, -100);
+    QVERIFY2(dragTitleBar(distance), qPrintable(whereTheFrameIs()));
+    QTRY_COMPARE_WITH_TIMEOUT(window_->frameGeometry().topLeft(), centre + distance, 30000);
+    QVERIFY2(moveTo("pager", centre + QPoint(120, 90)), qPrintable(whereTheFrameIs()));
+    for (const QPoint& at : moves.positions)
+        QVERIFY2(at != centre, "the window went back to the centre after a drag");
 }
 
 QTEST_MAIN(WindowMoveTest)

@@ -21,6 +21,7 @@
 #include <QtTest>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "render/renderer.h"
 #include "ui/desktop/application.h"
@@ -44,6 +45,8 @@ QImage enlarged(const QImage& image, int scale)
 }
 
 bool onX() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 // What an X client prints about a window; none when it cannot be run or fails.
 std::optional<QString> xRun(const QString& program, const QStringList& arguments)
@@ -83,7 +86,7 @@ class WindowScaleTest : public QObject {
 
 private slots:
     void init();
-    void cleanup() { window_.reset(); }
+    void cleanup();
 
     void drawsAtTheWholeScaleChosenForTheScreen();
     void wholeWindowWithItsFrameLiesOnTheScreen();
@@ -110,6 +113,8 @@ private:
 
     int scale_ = 0;
     std::unique_ptr<MainWindow> window_;
+    // The windows of earlier tests, still shown.
+    std::vector<std::unique_ptr<MainWindow>> shownUntilTheEnd_;
 };
 
 void WindowScaleTest::init()
@@ -119,6 +124,16 @@ void WindowScaleTest::init()
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     moveAsTheUserDoes();
+}
+
+// On Wayland the program never destroys its shown window: it ends with it, without the
+// toolkit's teardown. Destroying a window's surface there can race the toolkit's event
+// thread, so each test's window stays until the process ends as the program's does.
+void WindowScaleTest::cleanup()
+{
+    if (onWayland())
+        shownUntilTheEnd_.push_back(std::move(window_));
+    window_.reset();
 }
 
 // The window has its fixed size, and the X window that size in device pixels.
@@ -183,9 +198,11 @@ SwatchButton* WindowScaleTest::swatch(int index) const
 // The window's own surface, its backing store, in device pixels.
 QImage WindowScaleTest::surface() const
 {
-    // Repaints wait for the display frame.
+    // Repaints wait for the display frame. On Wayland a compositor whose frame callback comes
+    // late, as on a busy machine, makes the toolkit take the window for hidden: it then holds
+    // every repaint until the callback comes and the window is exposed again.
     QCoreApplication::processEvents();
-    (void)QTest::qWaitFor([this] { return !window_->framePending(); });
+    (void)QTest::qWaitFor([this] { return window_->windowHandle()->isExposed() && !window_->framePending(); }, 30000);
     QPaintDevice* device = window_->backingStore()->paintDevice();
     if (device->devType() != QInternal::Image)
         return QImage();
@@ -370,7 +387,8 @@ void WindowScaleTest::gridCursorAndSwatchesAreEnlargedWithoutSmoothing()
     }
     auto raster = std::make_unique<ViewRaster>();
     auto image = std::make_unique<CanvasImage>();
-    redraw(picture, ViewMode::Zx, true, {0, 0}, *raster, *image);
+    renderView(picture, ViewMode::Zx, *raster);
+    composeCanvas(*raster, true, {0, 0}, *image);
     const QImage expected(reinterpret_cast<const uchar*>(image->pixels.data()), kViewWidth, kViewHeight,
                           kViewWidth * 4, QImage::Format_RGB32);
     QVERIFY(onSurface(canvas()) == enlarged(expected, scale_).convertToFormat(QImage::Format_RGB32));

@@ -69,7 +69,10 @@ void WindowThemeTest::init()
 {
     window_ = std::make_unique<MainWindow>();
     window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get(), 30000));
+    // The window manager gives a new window the focus once it has taken it in, and a tip
+    // hides as soon as its window becomes active: a busy machine may take seconds for that.
+    QVERIFY(QTest::qWaitForWindowActive(window_.get(), 30000));
 }
 
 QImage WindowThemeTest::surface() const
@@ -148,7 +151,7 @@ void WindowThemeTest::tooltipsKeepTheLightPalette()
         }
         return tip != nullptr;
     }());
-    QVERIFY(QTest::qWaitForWindowExposed(tip));
+    QVERIFY(QTest::qWaitForWindowExposed(tip, 30000));
 
     const QImage shown = tip->grab().toImage();
     const QColor background = shown.pixelColor(shown.width() - 3, shown.height() / 2);

@@ -14,6 +14,16 @@ start_x_server() {
   export DISPLAY=":$(cat "$work/display")"
 }
 
+# wait_for_window_manager: waits until a window manager has claimed the screen's
+# supporting-WM window, for up to a minute, as a busy machine may take; fails otherwise.
+wait_for_window_manager() {
+  for _ in $(seq 600); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # stop_servers PID...: stops the servers, the last started first, since a window manager or
 # compositor may hang in its own shutdown once the X server it runs on is gone. One that is
 # still running 10 s after it was asked to end is killed.

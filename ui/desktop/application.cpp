@@ -163,7 +163,7 @@ std::vector<ScreenScale> wholeScales()
         int scale = 1;
         if (std::lround(ratio) > 1) {
             if (!frame)
-                frame = QGuiApplication::platformName() == QLatin1String("xcb") ? requestedFrameExtents()
+                frame = QGuiApplication::platformName() == QLatin1String("xcb") ? frameExtents()
                                                                                 : std::nullopt;
             const QSize available(int(std::lround(screen->availableGeometry().width() * ratio)),
                                   int(std::lround(screen->availableGeometry().height() * ratio)));

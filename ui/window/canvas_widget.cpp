@@ -6,12 +6,17 @@
 #include <QPainter>
 #include <QVarLengthArray>
 #include <cmath>
+#include <memory>
 
-CanvasWidget::CanvasWidget(const CanvasImage& image, QWidget* parent)
+#include "render/renderer.h"
+
+CanvasWidget::CanvasWidget(const Picture& picture, const ShownCanvas& shown, QWidget* parent)
     : QWidget(parent),
-      // Shares the canvas pixels: the renderer draws, this widget only shows them.
-      image_(reinterpret_cast<const uchar*>(image.pixels.data()), kViewWidth, kViewHeight,
-             kViewWidth * int(sizeof(CanvasPixel)), QImage::Format_RGB32)
+      picture_(picture),
+      shown_(shown),
+      band_(std::make_unique_for_overwrite<CanvasBand>()),
+      bandImage_(reinterpret_cast<const uchar*>(band_->pixels.data()), kViewWidth, kViewCellPixels,
+                 kViewWidth * int(sizeof(CanvasPixel)), QImage::Format_RGB32)
 {
     setFixedSize(kViewWidth, kViewHeight);
     setMouseTracking(true);
@@ -38,10 +43,23 @@ void CanvasWidget::showChanged(const CanvasRegion& changed)
 void CanvasWidget::paintEvent(QPaintEvent* event)
 {
     // Logical pixels 1:1; a whole-number device pixel ratio enlarges cells without smoothing.
-    // Only the parts asked for are drawn: each is a plain copy from the native-format image.
+    // Only the parts asked for are drawn, a cell row at a time through one band in the
+    // toolkit's native format, so each reaches the surface as a plain copy.
+    const QRect canvasRect = rect();
     QPainter painter(this);
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect.topLeft(), image_, rect);
+    for (const QRect& asked : event->region()) {
+        const QRect part = asked & canvasRect;
+        if (part.isEmpty())
+            continue;
+        const int firstCell = part.left() / kViewCellPixels;
+        const int endCell = part.right() / kViewCellPixels + 1;
+        for (int row = part.top() / kViewCellPixels; row <= part.bottom() / kViewCellPixels; ++row) {
+            const QRect bandRect(0, row * kViewCellPixels, kViewWidth, kViewCellPixels);
+            const QRect target = part & bandRect;
+            drawCanvasCells(picture_, shown_, row, firstCell, endCell, *band_);
+            painter.drawImage(target.topLeft(), bandImage_, target.translated(0, -bandRect.top()));
+        }
+    }
 }
 
 void CanvasWidget::mousePressEvent(QMouseEvent* event) { press(event); }

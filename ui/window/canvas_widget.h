@@ -2,17 +2,18 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
 #include "render/images.h"
 #include "ui/editor/editor.h"
 
-// The drawing surface: shows the composed canvas image 1:1 and turns pointer events into
-// canvas events. A press captures the pointer until all buttons are up (Qt's implicit grab),
+// The drawing surface: paints what the canvas shows 1:1, drawn from it for the parts asked for,
+// and turns pointer events into canvas events. A press captures the pointer until all buttons are up (Qt's implicit grab),
 // so movements keep coming with positions off the canvas while a button is held.
 class CanvasWidget : public QWidget {
     Q_OBJECT
 public:
-    CanvasWidget(const CanvasImage& image, QWidget* parent);
+    CanvasWidget(const Picture& picture, const ShownCanvas& shown, QWidget* parent);
 
     // Repaints the parts of the canvas a redraw changed, and nothing else.
     void showChanged(const CanvasRegion& changed);
@@ -46,7 +47,12 @@ private:
     bool isOnCanvas(QPointF pos) const;
     void remember(QPointF pos) { lastPos_ = pos; seenSinceEnter_ = true; }
 
-    const QImage image_;
+    const Picture& picture_;
+    const ShownCanvas& shown_;
+    // Made once: a paint draws every cell row it is asked for through the band, which the
+    // image shares.
+    const std::unique_ptr<CanvasBand> band_;
+    const QImage bandImage_;
     bool captured_ = false;
     bool entering_ = false;
     bool uncapturedInside_ = false;

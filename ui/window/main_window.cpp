@@ -88,7 +88,7 @@ std::optional<QString> statusTipText(int x, PaletteIndex left, PaletteIndex righ
 MainWindow::MainWindow()
     : editor_(picture_, *this),
       fileHost_(*this, editor_),
-      fileCommands_(picture_, raster_, fileHost_, QDir::currentPath())
+      fileCommands_(picture_, [this](ViewRaster& raster) { renderShown(raster); }, fileHost_, QDir::currentPath())
 {
     QApplication::setStyle(new VantrelStyle);
     installAccessibleControls();
@@ -141,7 +141,7 @@ void MainWindow::createCanvas()
     // a fast Pen stroke would lose the cells of the merged moves. Each move costs little, and
     // the screen is updated once per frame however many come.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    canvas_ = new CanvasWidget(canvasImage_, client_);
+    canvas_ = new CanvasWidget(picture_, shown_, client_);
     canvas_->move(kCanvasX, 0);
     connect(canvas_, &CanvasWidget::canvasEvent, this, [this](const CanvasEvent& event) { editor_.onCanvasEvent(event); });
 }
@@ -314,8 +314,10 @@ bool MainWindow::framePending() const { return framePacer_->pending(); }
 
 void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
 {
-    canvas_->showChanged(::redraw(picture_, viewMode, gridVisible, cursorCell, raster_, canvasImage_));
+    canvas_->showChanged(::redraw(picture_, viewMode, gridVisible, cursorCell, shown_));
 }
+
+void MainWindow::renderShown(ViewRaster& raster) const { renderShownView(picture_, shown_, raster); }
 
 void MainWindow::setStatusText(const std::string& text) { statusText_->setText(QString::fromStdString(text)); }
 

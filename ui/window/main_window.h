@@ -42,9 +42,9 @@ public:
     // A modal box with the title, the text and one OK button.
     void showMessageBox(const QString& title, const QString& text);
 
-    // The document and the last rendered view, as the file commands write them.
+    // The document, and the view the canvas shows as the raster exports write it.
     const Picture& picture() const { return picture_; }
-    const ViewRaster& viewRaster() const { return raster_; }
+    void renderShown(ViewRaster& raster) const;
 
     // A repaint is drawn but waits for the next display frame to be shown.
     bool framePending() const;
@@ -67,8 +67,7 @@ private:
     void forwardDragToCanvas(const QMouseEvent& event);
 
     Picture picture_;
-    ViewRaster raster_;
-    CanvasImage canvasImage_;
+    ShownCanvas shown_;
     Swatches swatches_;
     Editor editor_;
     FileDialogHost fileHost_;
