@@ -75,8 +75,12 @@ bool NormalStateKeeper::eventFilter(QObject* watched, QEvent* event)
 void NormalStateKeeper::resized()
 {
     centreClientInSurface(window_);
-    if (!holdingFrames_ || !watched_)
+    if (!watched_)
         return;
+    if (!holdingFrames_) {
+        keepFixedAgainstSuggestion();
+        return;
+    }
     const bool fixed = surfaceHasFixedSize(window_);
     // Painted once the resize is through.
     if ((watched_->windowStates() & kUnwantedStates) && !fixed)
@@ -111,6 +115,16 @@ void NormalStateKeeper::stateReported(QWindow& window)
     // painted before both are in.
     holdFrames();
     QMetaObject::invokeMethod(this, [this, &window] { fitWaylandState(window); }, Qt::QueuedConnection);
+}
+
+// In the normal state a configured size is only a suggestion, which the toolkit takes: sway
+// suggests the size of a small output for a floating window taller than it. The window keeps
+// its fixed size, so no part of its layout is squeezed under another.
+void NormalStateKeeper::keepFixedAgainstSuggestion()
+{
+    const bool fixedLimits = window_.minimumSize() == window_.maximumSize();
+    if (fixedLimits && !surfaceHasFixedSize(window_) && !(watched_->windowStates() & kUnwantedStates))
+        QMetaObject::invokeMethod(this, [this] { window_.resize(window_.minimumSize()); }, Qt::QueuedConnection);
 }
 
 void NormalStateKeeper::keepFixedWhileNormal()

@@ -29,6 +29,7 @@ private:
     void programAskedForState();
     void stateReported(QWindow& window);
     void resized();
+    void keepFixedAgainstSuggestion();
     void keepFixedWhileNormal();
     void fitWaylandState(QWindow& window);
     void sizeConfigured();
