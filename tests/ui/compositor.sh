@@ -115,11 +115,14 @@ launch() {
 }
 
 # ended WHAT: the program must end within 2 s, with status 0 and no sanitizer report; the
-# longest time it took so far is kept in longest.
+# longest time it took so far is kept in longest. A sanitizer build checks the whole heap for
+# leaks before it exits, which can take longer on a busy machine: it gets 30 s, and the
+# release build holds the 2 s.
 longest=0
 ended() {
-  local status=0 started=$EPOCHREALTIME
-  timeout 2 tail -s 0.05 --pid="$pid" -f /dev/null || fail "$1: the program was still running 2 s after its window closed"
+  local status=0 started=$EPOCHREALTIME limit=2
+  ! ldd "$program" | grep -q libasan || limit=30
+  timeout "$limit" tail -s 0.05 --pid="$pid" -f /dev/null || fail "$1: the program was still running $limit s after its window closed"
   wait "$pid" || status=$?
   pid=""
   [ "$status" -eq 0 ] || fail "$1: the program exited with status $status"

@@ -28,14 +28,15 @@ xdotool mousemove 512 320
 longest=0
 for round in $(seq 10); do
   launch "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" WAYLAND_DEBUG=client
-  # weston gives a new window the keyboard; where it has not within 10 s, the user clicks in
-  # the middle of the screen, which the window always covers.
-  for tries in $(seq 400); do
+  # weston gives a new window the keyboard; where it has not, the user clicks in the middle
+  # of the screen, which the window covers once it shows: every 10 s, since a slow start may
+  # not show it by the first click.
+  for tries in $(seq 900); do
     grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" && break
-    [ "$tries" -ne 100 ] || xdotool mousemove 1090 690 mousemove 512 320 click 1
+    [ $((tries % 100)) -ne 0 ] || xdotool mousemove 1090 690 mousemove 512 320 click 1
     sleep 0.1
   done
-  grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" || fail "weston, round $round: the window did not get the keyboard within 40 s"
+  grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/program.log" || fail "weston, round $round: the window did not get the keyboard within 90 s"
   xdotool key ctrl+q
   ended "weston, round $round"
 done

@@ -39,6 +39,22 @@ wait_for() {
   return 1
 }
 lines() { wc -l <"$work/program.log"; }
+# quiet_for_a_second: waits until the program has sent no request for a second; 30 s.
+quiet_for_a_second() {
+  local sent last=-1 quiet=0
+  for _ in $(seq 300); do
+    running
+    sent=$(grep -c -- '-> ' "$work/program.log" || true)
+    if [ "$sent" = "$last" ]; then
+      quiet=$((quiet + 1))
+      [ "$quiet" -lt 10 ] || return 0
+    else
+      quiet=0 last=$sent
+    fi
+    sleep 0.1
+  done
+  return 1
+}
 # The toplevel's surface and xdg surface, as the log names them.
 toplevel() { sed -n 's/.*-> xdg_wm_base@[0-9]*\.get_xdg_surface(new id \(xdg_surface@[0-9]*\), \(wl_surface@[0-9]*\)).*/\1 \2/p' "$work/program.log" | head -n 1; }
 # turned_back FROM WHAT: waits until the compositor gives the normal state back after line
@@ -234,9 +250,11 @@ case "$desktop" in
     wait_for "set_window_geometry\(0, 0, 1024, 640\)" >/dev/null || fail "the window never took the screen's size"
     from=$(grep -n -m 1 -E "set_window_geometry\(0, 0, 1024, 640\)" "$work/program.log" | cut -d: -f1)
     wait_for "-> $surface\.commit\(\)" "$from" >/dev/null || fail "no frame at the screen's size"
-    # The window asks once for the normal state, which the kiosk may answer with full screen
-    # again: one more frame, and then nothing.
+    # The window asks for the normal state, which the kiosk answers with full screen again or
+    # not at all. Its answers are through once it has sent no request for a second: a program
+    # that fights the kiosk never gets there.
     wait_for "-> xdg_toplevel@[0-9]*\.unset_fullscreen\(\)" "$from" >/dev/null || fail "the window never asked for the normal state"
+    quiet_for_a_second || fail "the program never stopped answering the kiosk"
     # Idle, the program must not run: its processor time over 3 s, in clock ticks.
     ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
     before=$(ticks)
