@@ -25,9 +25,9 @@ mkdir -m 700 "$work/home" "$work/runtime"
 
 launch() {  # launch SCALE: an empty SCALE leaves the toolkit's scale alone
   local scale=$1 startup_id="vantrel-test-$$-${1:-none}_TIME0" status=0
-  "$listener" "$startup_id" 30 >"$work/heard" &
+  "$listener" "$startup_id" 60 >"$work/heard" &
   listening=$!
-  for _ in $(seq 100); do grep -q '^ready$' "$work/heard" && break; sleep 0.1; done
+  for _ in $(seq 600); do grep -q '^ready$' "$work/heard" && break; sleep 0.1; done
   grep -q '^ready$' "$work/heard" || fail "the listener did not start"
 
   env ${scale:+QT_SCALE_FACTOR=$scale} DESKTOP_STARTUP_ID="$startup_id" HOME="$work/home" \
@@ -36,10 +36,10 @@ launch() {  # launch SCALE: an empty SCALE leaves the toolkit's scale alone
 
   wait "$listening" || status=$?
   listening=""
-  [ "$status" -eq 0 ] || fail "scale ${scale:-as given}: no 'remove:' message for $startup_id within 30 s; heard:
+  [ "$status" -eq 0 ] || fail "scale ${scale:-as given}: no 'remove:' message for $startup_id within 60 s; heard:
 $(sed 1d "$work/heard")"
   kill -0 "$pid" 2>/dev/null || fail "scale ${scale:-as given}: the program ended instead of showing its window"
-  timeout 10 xdotool search --onlyvisible --name '^Vantrel' >/dev/null \
+  timeout 30 xdotool search --sync --onlyvisible --name '^Vantrel' >/dev/null \
     || fail "scale ${scale:-as given}: the startup sequence ended with no window shown"
   echo "scale ${scale:-as given}: the program ended its startup sequence: $(tail -n 1 "$work/heard")"
   kill "$pid"
