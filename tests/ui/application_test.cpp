@@ -187,6 +187,10 @@ void ApplicationTest::withoutADisplayOneLineAndStatusOne_data()
     QTest::addColumn<QStringList>("reported");
     QTest::newRow("X11 without a display")
         << QStringLiteral("xcb") << QString() << QStringList{QStringLiteral("could not connect to display")};
+    // A fresh login without a desktop session: no platform named and no runtime folder, where
+    // the Wayland client library would print a complaint of its own if asked.
+    QTest::newRow("no platform named, no runtime folder")
+        << QString() << QString() << QStringList{QStringLiteral("could not connect to display")};
     QTest::newRow("X11 display not running")
         << QStringLiteral("xcb") << QStringLiteral(":4093")
         << QStringList{QStringLiteral("could not connect to display :4093")};
@@ -211,8 +215,13 @@ void ApplicationTest::withoutADisplayOneLineAndStatusOne()
     if (!display.isEmpty())
         environment.insert("DISPLAY", display);
     environment.remove("WAYLAND_DISPLAY");
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.insert("QT_QPA_PLATFORM", platform);
+    environment.remove("XDG_SESSION_TYPE");
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.remove("QT_QPA_PLATFORM");
+    if (!platform.isEmpty()) {
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", platform);
+    }
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VANTREL_PROGRAM), {});

@@ -46,10 +46,21 @@ Compositor askCompositor()
     return offered ? Compositor::Decorates : Compositor::LeavesItToClients;
 }
 
+// Only where a Wayland socket can be named: without one the client library prints its own
+// complaint, and the program's start-up failure must stay one line.
+bool waylandSocketNamed(const QByteArray& platform)
+{
+    const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+    if (socket.startsWith('/'))
+        return true;
+    const bool waylandAsked = !socket.isEmpty() || platform.contains("wayland") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    return waylandAsked && !qgetenv("XDG_RUNTIME_DIR").isEmpty();
+}
+
 bool toolkitMayUseWayland()
 {
     const QByteArray platform = qgetenv(kPlatformVariable);
-    return platform.isEmpty() || platform.contains("wayland");
+    return (platform.isEmpty() || platform.contains("wayland")) && waylandSocketNamed(platform);
 }
 
 }  // namespace
