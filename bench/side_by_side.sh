@@ -227,16 +227,22 @@ if [ "$callgrind" = 1 ]; then
   for name in "${names[@]}"; do [ "$name" = mtpaint ] || count_startup "$name"; done
 fi
 
+# per_move_row KIND STROKE NAME PROGRAM SERVER: one row of a per-move table, in thousandths
+# of what is counted; the figures are kept as KIND_NAME_STROKE_p (program) and _t (total).
+per_move_row() {
+  local kind=$1 stroke=$2 name=$3 p=$4 s=$5
+  printf '%-8s %-8s %9.1f %9.1f %9.1f\n' "$stroke" "$name" "$(bc -l <<<"$p / 1000")" \
+    "$(bc -l <<<"$s / 1000")" "$(bc -l <<<"($p + $s) / 1000")"
+  eval "${kind}_${name}_${stroke}_p=$p ${kind}_${name}_${stroke}_t=$((p + s))"
+}
+
 if ((repeats > 0)); then
   echo "CPU per move, median of $repeats ($moves moves, $pace s apart), microseconds"
   printf '%-8s %-8s %9s %9s %9s\n' stroke program program server total
   for stroke in "${strokes[@]}"; do
     for name in "${names[@]}"; do
-      p=$(column_median "$work/cpu-$name-$stroke" 1)
-      s=$(column_median "$work/cpu-$name-$stroke" 2)
-      printf '%-8s %-8s %9.1f %9.1f %9.1f\n' "$stroke" "$name" "$(bc -l <<<"$p / 1000")" \
-        "$(bc -l <<<"$s / 1000")" "$(bc -l <<<"($p + $s) / 1000")"
-      eval "cpu_${name}_${stroke}_p=$p cpu_${name}_${stroke}_t=$((p + s))"
+      per_move_row cpu "$stroke" "$name" "$(column_median "$work/cpu-$name-$stroke" 1)" \
+        "$(column_median "$work/cpu-$name-$stroke" 2)"
     done
   done
   echo
@@ -255,9 +261,7 @@ if [ "$callgrind" = 1 ]; then
   for stroke in "${strokes[@]}"; do
     for name in "${names[@]}"; do
       read -r p s <"$work/ir-$name-$stroke"
-      printf '%-8s %-8s %9.1f %9.1f %9.1f\n' "$stroke" "$name" "$(bc -l <<<"$p / 1000")" \
-        "$(bc -l <<<"$s / 1000")" "$(bc -l <<<"($p + $s) / 1000")"
-      eval "ir_${name}_${stroke}_p=$p ir_${name}_${stroke}_t=$((p + s))"
+      per_move_row ir "$stroke" "$name" "$p" "$s"
     done
   done
   echo
