@@ -463,8 +463,10 @@ void WindowScaleTest::partialRedrawsEqualAWholeRepaint()
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(40, 300));
     for (const QPoint pos : {QPoint(480, 20), QPoint(470, 200), QPoint(120, 290), QPoint(300, 10)}) {
         QTest::mouseMove(canvas(), pos);
+        // The surface first: the movement reaches the canvas at its display frame.
+        const QImage shown = onSurface(canvas());
         const QImage whole = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QVERIFY(onSurface(canvas()) == whole);
+        QVERIFY(shown == whole);
     }
 }
 

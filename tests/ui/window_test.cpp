@@ -62,6 +62,7 @@ private slots:
     void aQuickClickOnAnotherSwatchSelectsIt();
     void aFillRefusedWhileAButtonIsHeldLeavesNoButtonHeld();
     void commandsPutTheCursorOutlineOnTheTopLeftCell();
+    void aMoveHeldForItsFrameComesBeforeACommand();
     void menusToolbarAndShortcutsDriveTheEditor();
     void toolbarButtonsCarryTheirOwnIconAndCommand_data();
     void toolbarButtonsCarryTheirOwnIconAndCommand();
@@ -98,7 +99,12 @@ private:
     QColor canvasPixel(int x, int y) const { return canvas()->grab().toImage().pixelColor(x, y); }
     QColor cellColour(int x, int y) const { return canvasPixel(16 * x + 8, 16 * y + 8); }
     QColor indicatorColour(const char* name) const;
-    void moveOnCanvas(int x, int y) const { QTest::mouseMove(canvas(), QPoint(x, y)); }
+    // A movement without a button is reported at its display frame.
+    void moveOnCanvas(int x, int y) const
+    {
+        QTest::mouseMove(canvas(), QPoint(x, y));
+        shown();
+    }
     void clickCanvas(int x, int y, Qt::MouseButton button = Qt::LeftButton) const
     {
         QTest::mouseClick(canvas(), button, {}, QPoint(x, y));
@@ -614,6 +620,18 @@ void WindowTest::commandsPutTheCursorOutlineOnTheTopLeftCell()
     QCOMPARE(canvasPixel(15, 8), kWhite);
     QCOMPARE(canvasPixel(175, 168), blendOf(kOrange));
     QCOMPARE(canvasPixel(16, 200), QColor(127, 127, 127));
+}
+
+// Moves without a button are reported at most once per display frame; one still held when
+// the user gives a command is reported before the command's redraw, not after it.
+void WindowTest::aMoveHeldForItsFrameComesBeforeACommand()
+{
+    QTest::mouseMove(canvas(), QPoint(100, 100));
+    QTest::mouseMove(canvas(), QPoint(200, 100));  // cell (12, 6), within the same frame
+    action("ZX")->trigger();
+    shown();
+    QCOMPARE(canvasPixel(0, 0), kWhite);  // the command's outline on (0, 0)
+    QCOMPARE(canvasPixel(192, 96), kBlack);
 }
 
 void WindowTest::menusToolbarAndShortcutsDriveTheEditor()

@@ -1,12 +1,15 @@
 #include "ui/window/canvas_widget.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimerEvent>
 #include <QVarLengthArray>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "render/renderer.h"
 
@@ -69,6 +72,7 @@ void CanvasWidget::mouseDoubleClickEvent(QMouseEvent* event) { press(event); }
 
 void CanvasWidget::press(QMouseEvent* event)
 {
+    reportHeldMove();
     if (event->buttons() == event->button())
         captured_ = true;
     remember(event->position());
@@ -77,6 +81,7 @@ void CanvasWidget::press(QMouseEvent* event)
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    reportHeldMove();
     CanvasEventKind kind = CanvasEventKind::Other;
     if (captured_ && isOnCanvas(event->position())) {
         if (event->button() == Qt::LeftButton)
@@ -92,20 +97,53 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    const CanvasEventKind kind = entering_ ? CanvasEventKind::Other : CanvasEventKind::Move;
-    entering_ = false;
+    const bool entering = std::exchange(entering_, false);
     remember(event->position());
-    report(event->position(), kind, event->buttons());
+    if (!entering && event->buttons() == Qt::NoButton)
+        return holdMove(event->position());
+    reportHeldMove();
+    report(event->position(), entering ? CanvasEventKind::Other : CanvasEventKind::Move, event->buttons());
+}
+
+void CanvasWidget::holdMove(QPointF pos)
+{
+    heldMove_ = pos;
+    if (heldMoveTimer_.isActive())
+        return;
+    const int wait = moveSlot_.wait(*this);
+    if (wait == 0)
+        reportHeldMove();
+    else
+        heldMoveTimer_.start(wait, Qt::PreciseTimer, this);
+}
+
+void CanvasWidget::reportHeldMove()
+{
+    heldMoveTimer_.stop();
+    if (const std::optional<QPointF> pos = std::exchange(heldMove_, std::nullopt))
+        report(*pos, CanvasEventKind::Move, Qt::NoButton);
+}
+
+void CanvasWidget::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != heldMoveTimer_.timerId())
+        return QWidget::timerEvent(event);
+    moveSlot_.take();
+    reportHeldMove();
+    // Its frame is due: the repaint goes out now, not after another pass of the event loop.
+    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* event)
 {
+    reportHeldMove();
     remember(event->position());
     report(event->position(), CanvasEventKind::Other, event->buttons());
 }
 
 void CanvasWidget::enterEvent(QEnterEvent*)
 {
+    reportHeldMove();
     // The first movement after entering is the entering event itself.
     entering_ = true;
     uncapturedInside_ = false;
@@ -114,6 +152,7 @@ void CanvasWidget::enterEvent(QEnterEvent*)
 
 void CanvasWidget::leaveEvent(QEvent*)
 {
+    reportHeldMove();
     entering_ = false;
     // Reported where the pointer was last seen on the canvas. An enter followed at once by a
     // leave, with no pointer event between (as the toolkit sends when the pointer first comes
@@ -126,6 +165,7 @@ void CanvasWidget::leaveEvent(QEvent*)
 
 void CanvasWidget::uncapturedMove(QPointF pos, Qt::MouseButtons buttons)
 {
+    reportHeldMove();
     if (captured_)
         return;
     const bool inside = isOnCanvas(pos);
@@ -138,6 +178,7 @@ void CanvasWidget::uncapturedMove(QPointF pos, Qt::MouseButtons buttons)
 
 void CanvasWidget::uncapturedRelease(QPointF pos, Qt::MouseButtons buttons)
 {
+    reportHeldMove();
     if (captured_)
         return;
     if (uncapturedInside_ && isOnCanvas(pos))
@@ -148,6 +189,7 @@ void CanvasWidget::uncapturedRelease(QPointF pos, Qt::MouseButtons buttons)
 
 void CanvasWidget::windowPressed(Qt::MouseButton button, Qt::MouseButtons buttons)
 {
+    reportHeldMove();
     if (buttons != button)
         return;
     captured_ = false;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <optional>
+
+#include "ui/window/frame_pacer.h"
 
 #include "render/images.h"
 #include "ui/editor/editor.h"
@@ -27,6 +31,11 @@ public:
     // Any press in the window, before the control under it sees it. A first button down means
     // none was held: a release the canvas never heard (a message box took it) ends its capture.
     void windowPressed(Qt::MouseButton button, Qt::MouseButtons buttons);
+    // A movement with no button held waits for its display frame, and only the last of a
+    // frame is reported.
+    bool holdsAMove() const { return heldMove_.has_value(); }
+    // Reports a held movement now, as anything the user does next must come after it.
+    void reportHeldMove();
 
 signals:
     void canvasEvent(const CanvasEvent& event);
@@ -40,9 +49,11 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     void press(QMouseEvent* event);
+    void holdMove(QPointF pos);
     void report(QPointF pos, CanvasEventKind kind, Qt::MouseButtons buttons);
     bool isOnCanvas(QPointF pos) const;
     void remember(QPointF pos) { lastPos_ = pos; seenSinceEnter_ = true; }
@@ -59,4 +70,10 @@ private:
     // Where the canvas last saw the pointer, for its leave report: a leave carries no position.
     QPointF lastPos_;
     bool seenSinceEnter_ = false;
+    // Without a button, the pointer only moves the cursor outline and the status text: only
+    // the last position of a display frame reaches the screen, so the others are not
+    // reported. Any other pointer event reports a held one first, keeping the order.
+    std::optional<QPointF> heldMove_;
+    QBasicTimer heldMoveTimer_;
+    FrameSlot moveSlot_;
 };

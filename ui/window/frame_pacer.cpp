@@ -14,6 +14,23 @@ constexpr double kUsualRefreshHz = 60;
 
 }  // namespace
 
+int displayFrameMs(const QWidget& widget)
+{
+    const QScreen* screen = widget.screen();
+    const double hz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : kUsualRefreshHz;
+    return std::max(1, int(std::lround(1000 / hz)));
+}
+
+int FrameSlot::wait(const QWidget& widget)
+{
+    const qint64 left = since_.isValid() ? displayFrameMs(widget) - since_.elapsed() : 0;
+    if (left <= 0) {
+        since_.start();
+        return 0;
+    }
+    return int(left);
+}
+
 FramePacer::FramePacer(QWidget& window)
     : QObject(&window), window_(window), onWayland_(QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
 {
@@ -24,12 +41,6 @@ bool FramePacer::surfaceTakesAnySize() const
     return onWayland_ && window_.minimumSize() != window_.maximumSize();
 }
 
-int FramePacer::frameMs() const
-{
-    const QScreen* screen = window_.screen();
-    const double hz = screen && screen->refreshRate() > 1 ? screen->refreshRate() : kUsualRefreshHz;
-    return std::max(1, int(std::lround(1000 / hz)));
-}
 
 bool FramePacer::holdsBack()
 {
@@ -41,12 +52,10 @@ bool FramePacer::holdsBack()
         return false;
     if (timer_.isActive())
         return true;
-    const int frame = frameMs();
-    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= frame) {
-        sinceShown_.start();
+    const int wait = slot_.wait(window_);
+    if (wait == 0)
         return false;
-    }
-    timer_.start(int(frame - sinceShown_.elapsed()), Qt::PreciseTimer, this);
+    timer_.start(wait, Qt::PreciseTimer, this);
     return true;
 }
 
@@ -55,7 +64,7 @@ void FramePacer::timerEvent(QTimerEvent* event)
     if (event->timerId() != timer_.timerId())
         return QObject::timerEvent(event);
     timer_.stop();
-    sinceShown_.start();
+    slot_.take();
     delivering_ = true;
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&window_, &request);

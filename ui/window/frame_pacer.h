@@ -6,6 +6,22 @@
 
 class QWidget;
 
+// The display frames of the screen a widget is on, in milliseconds.
+int displayFrameMs(const QWidget& widget);
+
+// When the next showing may go out: at most one per display frame, the first after a quiet
+// frame at once.
+class FrameSlot {
+public:
+    // 0 when one may go out now, which takes the frame; otherwise the milliseconds to wait.
+    int wait(const QWidget& widget);
+    // A showing went out at the end of a wait.
+    void take() { since_.start(); }
+
+private:
+    QElapsedTimer since_;
+};
+
 // Holds a window's repaints to one per display frame. Pointer moves come every few
 // milliseconds, and each would otherwise repaint and send its pixels on its own; the
 // drawing still happens on every move, only its showing waits. A repaint after a quiet
@@ -23,12 +39,11 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    int frameMs() const;
     bool surfaceTakesAnySize() const;
 
     QWidget& window_;
     QBasicTimer timer_;
-    QElapsedTimer sinceShown_;
+    FrameSlot slot_;
     bool delivering_ = false;
     bool onWayland_;
 };

@@ -163,9 +163,16 @@ QAction* MainWindow::addCommand(QMenu* menu, CommandId id, const char* label)
 {
     // A tab in the label puts the shortcut text at the right of the item.
     QAction* item = menu->addAction(QString::fromLatin1(label));
-    connect(item, &QAction::triggered, this, [this, id] { editor_.onCommand(id); });
+    connect(item, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[static_cast<int>(id)] = item;
     return item;
+}
+
+// A command may open a dialog: a movement still held for its frame is reported before it.
+void MainWindow::runCommand(CommandId id)
+{
+    canvas_->reportHeldMove();
+    editor_.onCommand(id);
 }
 
 void MainWindow::createMenus()
@@ -213,7 +220,7 @@ void MainWindow::createToolbar()
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         const CommandId command = kToolButtons[row].command;
-        connect(button, &QToolButton::clicked, this, [this, command] { editor_.onCommand(command); });
+        connect(button, &QToolButton::clicked, this, [this, command] { runCommand(command); });
         buttons[row] = button;
     }
     // One button per row; the toolbar is sized to the column only, so it never covers the canvas.
@@ -310,7 +317,7 @@ bool MainWindow::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-bool MainWindow::framePending() const { return framePacer_->pending(); }
+bool MainWindow::framePending() const { return framePacer_->pending() || canvas_->holdsAMove(); }
 
 void MainWindow::redraw(ViewMode viewMode, bool gridVisible, CellPos cursorCell)
 {

@@ -46,7 +46,7 @@ public:
     const Picture& picture() const { return picture_; }
     void renderShown(ViewRaster& raster) const;
 
-    // A repaint is drawn but waits for the next display frame to be shown.
+    // A repaint, or a movement of the pointer, waits for the next display frame.
     bool framePending() const;
 
 protected:
@@ -62,6 +62,7 @@ private:
     void createStatusTip();
     QSize fixedSize() const;
     QAction* addCommand(QMenu* menu, CommandId id, const char* label);
+    void runCommand(CommandId id);
     QAction* action(CommandId id) const { return actions_[static_cast<int>(id)]; }
     void updateStatusTip(QPointF globalPos);
     void forwardDragToCanvas(const QMouseEvent& event);
