@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace xpm {
@@ -62,6 +66,31 @@ private:
     const QImage image_;
 };
 
+// The icons above as they are written: one character a pixel, each colour "#RRGGBB" or None.
+// The toolkit's reader takes any XPM, and at start-up it cost several times as much.
+QImage imageOf(XpmData xpm)
+{
+    int width = 0;
+    int height = 0;
+    int colours = 0;
+    if (std::sscanf(xpm[0], "%d %d %d", &width, &height, &colours) != 3)
+        return {};
+    std::array<QRgb, 256> byCharacter{};
+    for (int i = 1; i <= colours; ++i) {
+        const char* value = std::strstr(xpm[i] + 1, "c ");
+        if (value && std::strcmp(value + 2, "None") != 0)
+            byCharacter[static_cast<unsigned char>(xpm[i][0])] = 0xff000000u | std::strtoul(value + 3, nullptr, 16);
+    }
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        const char* pixels = xpm[1 + colours + y];
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = byCharacter[static_cast<unsigned char>(pixels[x])];
+    }
+    return image;
+}
+
 }  // namespace
 
-QIcon sharpIcon(XpmData xpm) { return QIcon(new SharpIconEngine(QImage(xpm))); }
+QIcon sharpIcon(XpmData xpm) { return QIcon(new SharpIconEngine(imageOf(xpm))); }

@@ -2,8 +2,8 @@
 
 #include <QIcon>
 
-// The toolbar's icons, compiled in as XPM data: built from memory, they
-// need none of the toolkit's image-format plugins at start-up.
+// The toolbar's icons, compiled in as XPM data: read from memory by the program itself, they
+// need none of the toolkit's image readers at start-up.
 using XpmData = const char* const*;
 
 extern const XpmData kLineIcon;
