@@ -93,7 +93,7 @@ def check_names_and_roles(app):
     return buttons, labels
 
 
-def check_changes_are_announced(buttons, labels):
+def check_changes_are_announced(app, buttons, labels):
     heard = []
     listener = lambda event: heard.append((event.type, event.source, event.any_data))
     pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name", "object:text-changed")
@@ -104,7 +104,7 @@ def check_changes_are_announced(buttons, labels):
     wait_for("no name change was announced for the left colour part",
              lambda: any(t.startswith("object:property-change:accessible-name") and s == left for t, s, _ in heard))
 
-    canvas = only((n for n in descendants(buttons["color 12"].parent) if n.name == "Canvas"), "the canvas")
+    canvas = only((n for n in descendants(app) if n.name == "Canvas"), "the canvas")
     box = canvas.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     # Cell (12, 6): the first move enters the canvas, the second is a move within it.
     for dx in (200, 201):
@@ -205,7 +205,7 @@ def main():
     if frame.getRole() != pyatspi.ROLE_FRAME or frame.name != "Vantrel 0.9b":
         fail(f"the window is a {frame.getRoleName()} named {frame.name!r}")
     buttons, labels = check_names_and_roles(app)
-    check_changes_are_announced(buttons, labels)
+    check_changes_are_announced(app, buttons, labels)
     check_menus_from_the_keyboard(app)
     check_pointer_faults(app, buttons, labels)
 
