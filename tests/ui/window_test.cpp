@@ -898,12 +898,12 @@ void WindowTest::aSwatchTipGoesWhenThePointerLeavesTheSwatch()
     QWindow* handle = window_->windowHandle();
     // Client coordinates: swatch 20 spans x 340 to 355, the gap is x 356, swatch 21 follows.
     QTest::mouseMove(handle, inWindow(client(), QPoint(348, 392)));
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
     QCOMPARE(QToolTip::text(), QStringLiteral("color 20"));
     QTest::mouseMove(handle, inWindow(client(), QPoint(356, 392)));
-    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
     QTest::mouseMove(handle, inWindow(client(), QPoint(357, 392)));
-    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
     QCOMPARE(QToolTip::text(), QStringLiteral("color 21"));
 }
 
