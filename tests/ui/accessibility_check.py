@@ -197,6 +197,29 @@ def check_pointer_faults(app, buttons, labels):
     print("after a fill refused with the right button held, a Pen drag painted; quick clicks on color 12"
           " then 13, and on the canvas's bottom row then color 2, chose 13 and 2")
 
+    # Right clicks that choose nothing: a press on swatch 12 released on 13, and clicks in the
+    # gaps beside and below 12; then one on the last pixel of swatch 35, the bar's right edge.
+    right = labels[1]
+    renamed = []
+    listener = lambda event: renamed.append(event.type) if event.source == right else None
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    thirteen, last = extents(buttons["color 13"]), extents(buttons["color 35"])
+    pointer("mousemove", twelve.x + 8, twelve.y + 8, "mousedown", 3, "mousemove", thirteen.x + 8, thirteen.y + 8,
+            "mouseup", 3, "sleep", 1,
+            "mousemove", twelve.x + twelve.width, twelve.y + 8, "click", 3, "sleep", 1,
+            "mousemove", twelve.x + 8, twelve.y + twelve.height, "click", 3, "sleep", 1,
+            "mousemove", last.x + last.width - 1, last.y + 8, "click", 3)
+    wait_for(f"a right click on color 35's right edge left the right part reading {right.name!r}",
+             lambda: right.name == "Right:35")
+    # Events come in order: once the one for 35 is in, any earlier one is too.
+    wait_for("no name change was announced for the right colour part", lambda: renamed)
+    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
+    if len(renamed) != 1:
+        fail(f"the right colour part was renamed {len(renamed)} times, not once: a press and release on two"
+             " swatches, or a click in a gap, chose a colour")
+    print("a press on color 12 released on 13 and clicks in the gaps beside and below 12 chose nothing;"
+          " a click on color 35's right edge chose 35")
+
 
 def main():
     pid = int(sys.argv[1])
