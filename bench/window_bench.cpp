@@ -12,7 +12,7 @@
 #include "render/renderer.h"
 #include "ui/window/canvas_widget.h"
 #include "ui/window/main_window.h"
-#include "ui/window/swatch_button.h"
+#include "ui/window/swatch_bar.h"
 
 namespace {
 
@@ -64,12 +64,9 @@ struct LiveWindow {
         canvas = window.findChild<CanvasWidget*>();
         canvas->installEventFilter(&counter);
     }
-    SwatchButton* swatch(int index) const
+    void clickSwatch(int index) const
     {
-        for (SwatchButton* button : window.findChildren<SwatchButton*>())
-            if (button->toolTip() == QStringLiteral("color %1").arg(index))
-                return button;
-        return nullptr;
+        QTest::mouseClick(window.findChild<SwatchBar*>(), Qt::LeftButton, {}, swatchRect(index).center());
     }
     QAction* action(const QString& text) const
     {
@@ -157,8 +154,8 @@ void startPenDrag(QWidget* canvas)
 void windowPenDrag(benchmark::State& state, Showing showing)
 {
     LiveWindow live;
-    SwatchButton* swatches[2] = {live.swatch(20), live.swatch(53)};
-    QTest::mouseClick(swatches[0], Qt::LeftButton);
+    const int swatches[2] = {20, 53};
+    live.clickSwatch(swatches[0]);
     startPenDrag(live.canvas);
     const int before = live.counter.paints;
     int n = 1;
@@ -166,7 +163,7 @@ void windowPenDrag(benchmark::State& state, Showing showing)
         // Each sweep paints in the other colour, so every move changes a cell.
         if (n % kCells == 0) {
             QTest::mouseRelease(live.canvas, Qt::LeftButton, {}, cellCentre(0, 0));
-            QTest::mouseClick(swatches[n / kCells % 2], Qt::LeftButton);
+            live.clickSwatch(swatches[n / kCells % 2]);
             startPenDrag(live.canvas);
             ++n;
         }

@@ -93,7 +93,7 @@ def check_names_and_roles(app):
     return buttons, labels
 
 
-def check_changes_are_announced(buttons, labels):
+def check_changes_are_announced(app, buttons, labels):
     heard = []
     listener = lambda event: heard.append((event.type, event.source, event.any_data))
     pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name", "object:text-changed")
@@ -104,7 +104,7 @@ def check_changes_are_announced(buttons, labels):
     wait_for("no name change was announced for the left colour part",
              lambda: any(t.startswith("object:property-change:accessible-name") and s == left for t, s, _ in heard))
 
-    canvas = only((n for n in descendants(buttons["color 12"].parent) if n.name == "Canvas"), "the canvas")
+    canvas = only((n for n in descendants(app) if n.name == "Canvas"), "the canvas")
     box = canvas.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     # Cell (12, 6): the first move enters the canvas, the second is a move within it.
     for dx in (200, 201):
@@ -197,6 +197,29 @@ def check_pointer_faults(app, buttons, labels):
     print("after a fill refused with the right button held, a Pen drag painted; quick clicks on color 12"
           " then 13, and on the canvas's bottom row then color 2, chose 13 and 2")
 
+    # Right clicks that choose nothing: a press on swatch 12 released on 13, and clicks in the
+    # gaps beside and below 12; then one on the last pixel of swatch 35, the bar's right edge.
+    right = labels[1]
+    renamed = []
+    listener = lambda event: renamed.append(event.type) if event.source == right else None
+    pyatspi.Registry.registerEventListener(listener, "object:property-change:accessible-name")
+    thirteen, last = extents(buttons["color 13"]), extents(buttons["color 35"])
+    pointer("mousemove", twelve.x + 8, twelve.y + 8, "mousedown", 3, "mousemove", thirteen.x + 8, thirteen.y + 8,
+            "mouseup", 3, "sleep", 1,
+            "mousemove", twelve.x + twelve.width, twelve.y + 8, "click", 3, "sleep", 1,
+            "mousemove", twelve.x + 8, twelve.y + twelve.height, "click", 3, "sleep", 1,
+            "mousemove", last.x + last.width - 1, last.y + 8, "click", 3)
+    wait_for(f"a right click on color 35's right edge left the right part reading {right.name!r}",
+             lambda: right.name == "Right:35")
+    # Events come in order: once the one for 35 is in, any earlier one is too.
+    wait_for("no name change was announced for the right colour part", lambda: renamed)
+    pyatspi.Registry.deregisterEventListener(listener, "object:property-change:accessible-name")
+    if len(renamed) != 1:
+        fail(f"the right colour part was renamed {len(renamed)} times, not once: a press and release on two"
+             " swatches, or a click in a gap, chose a colour")
+    print("a press on color 12 released on 13 and clicks in the gaps beside and below 12 chose nothing;"
+          " a click on color 35's right edge chose 35")
+
 
 def main():
     pid = int(sys.argv[1])
@@ -205,7 +228,7 @@ def main():
     if frame.getRole() != pyatspi.ROLE_FRAME or frame.name != "Vantrel 0.9b":
         fail(f"the window is a {frame.getRoleName()} named {frame.name!r}")
     buttons, labels = check_names_and_roles(app)
-    check_changes_are_announced(buttons, labels)
+    check_changes_are_announced(app, buttons, labels)
     check_menus_from_the_keyboard(app)
     check_pointer_faults(app, buttons, labels)
 

@@ -7,7 +7,7 @@
 #include "ui/window/canvas_widget.h"
 #include "ui/window/main_window.h"
 #include "ui/window/status_text.h"
-#include "ui/window/swatch_button.h"
+#include "ui/window/swatch_bar.h"
 
 namespace {
 
@@ -31,12 +31,10 @@ void FastStrokeTest::everyQueuedMoveOfAStrokePaintsItsCell()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* canvas = window.findChild<CanvasWidget*>();
-    SwatchButton* orange = nullptr;
-    for (SwatchButton* button : window.findChildren<SwatchButton*>())
-        if (button->toolTip() == QStringLiteral("color 20"))
-            orange = button;
-    QVERIFY(canvas && orange);
-    QTest::mouseClick(orange, Qt::LeftButton);
+    auto* swatches = window.findChild<SwatchBar*>();
+    const QRect orange = swatchRect(20);
+    QVERIFY(canvas && swatches);
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, orange.center());
 
     // xdotool runs while this thread waits for it, so its events all queue up unread.
     const auto at = [canvas](QPoint pos) {
@@ -55,7 +53,7 @@ void FastStrokeTest::everyQueuedMoveOfAStrokePaintsItsCell()
     arguments += QStringList{QStringLiteral("mouseup"), QStringLiteral("1")};
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
 
-    const QColor painted = orange->grab().toImage().pixelColor(8, 8);
+    const QColor painted = swatches->grab(orange).toImage().pixelColor(8, 8);
     const auto unpainted = [&] {
         const QImage shown = canvas->grab().toImage();
         QStringList cells;

@@ -30,7 +30,7 @@
 #include "ui/window/icons.h"
 #include "ui/desktop/program_end.h"
 #include "ui/window/main_window.h"
-#include "ui/window/swatch_button.h"
+#include "ui/window/swatch_bar.h"
 #include "ui/window/swatch_image.h"
 
 namespace {
@@ -104,8 +104,14 @@ private slots:
 private:
     CanvasWidget* canvas() const { return window_->findChild<CanvasWidget*>(); }
     QAction* action(const QString& text) const;
-    SwatchButton* swatch(int index) const;
+    SwatchBar* swatchBar() const { return window_->findChild<SwatchBar*>(); }
+    QRect swatchInWindow(int index) const
+    {
+        return {swatchBar()->mapTo(window_.get(), swatchRect(index).topLeft()), swatchRect(index).size()};
+    }
+    void clickSwatch(int index) const { QTest::mouseClick(swatchBar(), Qt::LeftButton, {}, swatchRect(index).center()); }
     QImage surface() const;
+    QImage onSurface(QRect inWindow) const;
     QImage onSurface(const QWidget* widget) const;
     void fillWithWhiteOnBlackInTheSpectrumView() const;
     void moveAsTheUserDoes();
@@ -186,15 +192,6 @@ QAction* WindowScaleTest::action(const QString& text) const
     return nullptr;
 }
 
-SwatchButton* WindowScaleTest::swatch(int index) const
-{
-    for (SwatchButton* button : window_->findChildren<SwatchButton*>()) {
-        if (button->toolTip() == QStringLiteral("color %1").arg(index))
-            return button;
-    }
-    return nullptr;
-}
-
 // The window's own surface, its backing store, in device pixels.
 QImage WindowScaleTest::surface() const
 {
@@ -211,15 +208,19 @@ QImage WindowScaleTest::surface() const
     return image;
 }
 
+QImage WindowScaleTest::onSurface(QRect inWindow) const
+{
+    return surface().copy(QRect(inWindow.topLeft() * scale_, inWindow.size() * scale_));
+}
+
 QImage WindowScaleTest::onSurface(const QWidget* widget) const
 {
-    const QRect rect(widget->mapTo(window_.get(), QPoint(0, 0)) * scale_, widget->size() * scale_);
-    return surface().copy(rect);
+    return onSurface(QRect(widget->mapTo(window_.get(), QPoint(0, 0)), widget->size()));
 }
 
 void WindowScaleTest::fillWithWhiteOnBlackInTheSpectrumView() const
 {
-    QTest::mouseClick(swatch(kWhiteOnBlack), Qt::LeftButton);
+    clickSwatch(kWhiteOnBlack);
     action(QStringLiteral("Fill"))->trigger();
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(100, 100));
     action(QStringLiteral("ZX"))->trigger();
@@ -329,12 +330,12 @@ void WindowScaleTest::wholeLayoutIsVisibleAndEverySwatchTakesItsClicks()
     QVERIFY(inside.contains(canvasRect) && inside.contains(statusRect));
     QVERIFY(placed(window_->menuBar()).bottom() < canvasRect.top());
     for (int index = 0; index < 72; ++index) {
-        const QRect swatchRect = placed(swatch(index));
+        const QRect swatchRect = swatchInWindow(index);
         QVERIFY2(inside.contains(swatchRect) && !swatchRect.intersects(statusRect) && !swatchRect.intersects(canvasRect),
                  qPrintable(QString::number(index)));
     }
     waitForTheWindowManagersSize();
-    const QPoint target = placed(swatch(71)).center();
+    const QPoint target = swatchInWindow(71).center();
     if (onX()) {
         const QPoint device = target * scale_;
         xRun(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
@@ -396,10 +397,10 @@ void WindowScaleTest::gridCursorAndSwatchesAreEnlargedWithoutSmoothing()
     Swatches swatches;
     buildSwatches(ViewMode::Zx, swatches);
     for (int index : {0, int(kWhiteOnBlack), 35, 36, 71}) {
-        QVERIFY2(onSurface(swatch(index)) == enlarged(toQImage(swatches[index]), scale_).convertToFormat(QImage::Format_RGB32), qPrintable(QString::number(index)));
+        QVERIFY2(onSurface(swatchInWindow(index)) == enlarged(toQImage(swatches[index]), scale_).convertToFormat(QImage::Format_RGB32), qPrintable(QString::number(index)));
     }
     const QImage bar = surface();
-    const QRect first(swatch(0)->mapTo(window_.get(), QPoint(0, 0)) * scale_, swatch(0)->size() * scale_);
+    const QRect first(swatchInWindow(0).topLeft() * scale_, swatchInWindow(0).size() * scale_);
     const QRect gap(first.right() + 1, first.top(), scale_, first.height());
     const QColor background = bar.pixelColor(gap.topLeft());
     QVERIFY(background != kWhite && background != kBlack);
@@ -458,7 +459,7 @@ void WindowScaleTest::partialRedrawsEqualAWholeRepaint()
 {
     fillWithWhiteOnBlackInTheSpectrumView();
     action(QStringLiteral("Grid"))->trigger();
-    QTest::mouseClick(swatch(20), Qt::LeftButton);
+    clickSwatch(20);
     action(QStringLiteral("Line"))->trigger();
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, QPoint(40, 300));
     for (const QPoint pos : {QPoint(480, 20), QPoint(470, 200), QPoint(120, 290), QPoint(300, 10)}) {

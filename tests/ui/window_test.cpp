@@ -26,7 +26,7 @@
 #include "ui/window/icons.h"
 #include "ui/window/main_window.h"
 #include "ui/window/status_text.h"
-#include "ui/window/swatch_button.h"
+#include "ui/window/swatch_bar.h"
 
 namespace {
 
@@ -60,6 +60,8 @@ private slots:
     void clicksAndDoubleClicks();
     void aQuickClickOnAnotherSwatchSelectsIt_data();
     void aQuickClickOnAnotherSwatchSelectsIt();
+    void aSwatchClickIsAPressAndAReleaseOnThatSwatch_data();
+    void aSwatchClickIsAPressAndAReleaseOnThatSwatch();
     void aFillRefusedWhileAButtonIsHeldLeavesNoButtonHeld();
     void commandsPutTheCursorOutlineOnTheTopLeftCell();
     void aMoveHeldForItsFrameComesBeforeACommand();
@@ -73,6 +75,7 @@ private slots:
     void statusTipFollowsADragBegunOnTheMenuBar();
     void otherTipsKeepTheUsualDelay_data();
     void otherTipsKeepTheUsualDelay();
+    void aSwatchTipGoesWhenThePointerLeavesTheSwatch();
     void messageBoxHasOneOkButtonAndNoIcons();
     void messageBoxShowsMarkupLiterally_data();
     void messageBoxShowsMarkupLiterally();
@@ -91,7 +94,15 @@ private:
     CanvasWidget* canvas() const { return window_->findChild<CanvasWidget*>(); }
     QWidget* client() const { return window_->centralWidget(); }
     QAction* action(const QString& text) const;
-    SwatchButton* swatch(int index) const;
+    SwatchBar* swatchBar() const { return window_->findChild<SwatchBar*>(); }
+    // A point of a swatch, in the bar.
+    QPoint onSwatch(int index, QPoint at) const { return swatchRect(index).topLeft() + at; }
+    void clickSwatch(int index, Qt::MouseButton button) const
+    {
+        QTest::mouseClick(swatchBar(), button, {}, swatchRect(index).center());
+    }
+    QImage swatchImage(int index) const { return swatchBar()->grab(swatchRect(index)).toImage(); }
+    QAccessibleInterface* accessibleSwatch(int index) const;
     QToolButton* toolButton(const QString& tooltip) const;
     QToolButton* toolButtonInRow(int row) const;
     QString statusText() const { return window_->findChild<StatusText*>(QStringLiteral("statusText"))->text(); }
@@ -154,14 +165,22 @@ QAction* WindowTest::action(const QString& text) const
     return nullptr;
 }
 
-SwatchButton* WindowTest::swatch(int index) const
+QAccessibleInterface* WindowTest::accessibleSwatch(int index) const
 {
-    for (SwatchButton* button : window_->findChildren<SwatchButton*>()) {
-        if (button->toolTip() == QStringLiteral("color %1").arg(index))
-            return button;
-    }
-    return nullptr;
+    return QAccessible::queryAccessibleInterface(swatchBar())->child(index);
 }
+
+namespace {
+
+// How many of the clicks a spy on the bar heard were on one swatch.
+int clicksOn(const QSignalSpy& clicks, int index)
+{
+    return int(std::count_if(clicks.begin(), clicks.end(), [index](const QList<QVariant>& click) {
+        return click.at(0).toInt() == index;
+    }));
+}
+
+}  // namespace
 
 QToolButton* WindowTest::toolButton(const QString& tooltip) const
 {
@@ -197,10 +216,10 @@ void WindowTest::opensWithItsLayoutMenusAndStartMarks()
     QCOMPARE(canvas()->geometry(), QRect(30, 0, 512, 384));
     QCOMPARE(canvas()->focusPolicy(), Qt::NoFocus);
 
+    QVERIFY(swatchBar());
     for (int k : {1, 36, 37, 72}) {
-        SwatchButton* button = swatch(k - 1);
-        QVERIFY2(button, qPrintable(QStringLiteral("swatch %1").arg(k)));
-        QCOMPARE(button->geometry(), QRect(((k - 1) % 36) * 17, 385 + ((k - 1) / 36) * 17, 16, 16));
+        const QRect inClient(swatchBar()->mapTo(client(), swatchRect(k - 1).topLeft()), swatchRect(k - 1).size());
+        QCOMPARE(inClient, QRect(((k - 1) % 36) * 17, 385 + ((k - 1) / 36) * 17, 16, 16));
     }
     QVERIFY(client()->geometry().bottom() >= 385 + 17 + 15);
 
@@ -274,12 +293,12 @@ void WindowTest::opensWithItsLayoutMenusAndStartMarks()
     QCOMPARE(canvasPixel(16, 0), kBlack);
     QCOMPARE(indicatorColour("leftIndicator"), blendOf(0));
     QCOMPARE(indicatorColour("rightIndicator"), blendOf(0));
-    QCOMPARE(swatch(kOrange)->grab().toImage().pixelColor(8, 8), blendOf(kOrange));
+    QCOMPARE(swatchImage(kOrange).pixelColor(8, 8), blendOf(kOrange));
 }
 
 void WindowTest::penDragOffTheCanvasPaintsOnlyInsideTheGrid()
 {
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
     QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
 
     moveOnCanvas(100, 100);
@@ -307,7 +326,7 @@ void WindowTest::penDragOffTheCanvasPaintsOnlyInsideTheGrid()
 // next row's first cell nor any byte after the cells.
 void WindowTest::penDragPastTheRightAndBottomEdgesChangesNoOtherByte()
 {
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
     moveOnCanvas(500, 87);
     moveOnCanvas(500, 88);
     QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(500, 88));
@@ -341,10 +360,10 @@ void WindowTest::releaseJustOutsideIsNoClick_data()
 void WindowTest::releaseJustOutsideIsNoClick()
 {
     QFETCH(QPoint, release);
-    QTest::mousePress(swatch(kOrange), Qt::LeftButton, {}, QPoint(8, 8));
-    QTest::mouseRelease(swatch(kOrange), Qt::LeftButton, {}, release);
+    QTest::mousePress(swatchBar(), Qt::LeftButton, {}, onSwatch(kOrange, QPoint(8, 8)));
+    QTest::mouseRelease(swatchBar(), Qt::LeftButton, {}, onSwatch(kOrange, release));
     QCOMPARE(indicatorColour("leftIndicator"), blendOf(0));
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
 
     action("Fill")->trigger();
     QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(100, 100));
@@ -367,7 +386,7 @@ void WindowTest::releaseJustOutsideIsNoClick()
 
 void WindowTest::dragFromTheBackgroundPaintsFromItsSecondMoveOnTheCanvas()
 {
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
     // Right of the canvas, the window's own background.
     QTest::mousePress(client(), Qt::LeftButton, {}, QPoint(600, 100));
     moveOnCanvas(100, 100);  // entering: cell (6, 6) stays
@@ -408,15 +427,15 @@ void WindowTest::dragBegunOnAnyControlPaintsFromItsSecondMoveOnTheCanvas()
 {
     QFETCH(QString, control);
     QFETCH(QPoint, at);
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
     QWidget* widget = control == "statusBar" ? window_->statusBar()
                       : control == "menuBar" ? window_->menuBar()
                       : control == "client"  ? client()
-                      : control == "swatch"  ? static_cast<QWidget*>(swatch(5))
+                      : control == "swatch"  ? static_cast<QWidget*>(swatchBar())
                       : control == "toolButton" ? static_cast<QWidget*>(toolButton("Flood Fill"))
                                                 : window_->findChild<QWidget*>(control);
     QVERIFY(widget);
-    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mousePress(widget, Qt::LeftButton, {}, control == "swatch" ? onSwatch(5, at) : at);
     // Left of the canvas, then across it in 30-pixel steps: x 10 enters on cell (0, 6).
     for (int x = -20; x <= 490; x += 30)
         moveOnCanvas(x, 100);
@@ -437,7 +456,7 @@ void WindowTest::dragBegunOnAnyControlPaintsFromItsSecondMoveOnTheCanvas()
 // after a pen click's "x:y" the status names the cell's colour again.
 void WindowTest::leavingTheCanvasIsReportedWhereThePointerLeft()
 {
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
     clickCanvas(40, 40);
     QCOMPARE(statusText(), QStringLiteral("2:2"));
     QTest::mouseMove(client(), QPoint(600, 100));
@@ -471,8 +490,8 @@ void WindowTest::firstEntryOntoTheMenuBarLeavesTheStatusTextAlone()
 
 void WindowTest::clicksAndDoubleClicks()
 {
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
-    QTest::mouseClick(swatch(kBlue), Qt::RightButton);
+    clickSwatch(kOrange, Qt::LeftButton);
+    clickSwatch(kBlue, Qt::RightButton);
     QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
     QCOMPARE(indicatorColour("rightIndicator"), blendOf(kBlue));
 
@@ -483,9 +502,9 @@ void WindowTest::clicksAndDoubleClicks()
     QCOMPARE(cellColour(3, 2), blendOf(kBlue));
 
     // A double click on a swatch selects once; the release after the second press is no click.
-    QSignalSpy swatchClicks(swatch(5), &SwatchButton::clicked);
-    QTest::mouseDClick(swatch(5), Qt::LeftButton);
-    QCOMPARE(swatchClicks.count(), 1);
+    QSignalSpy swatchClicks(swatchBar(), &SwatchBar::clicked);
+    QTest::mouseDClick(swatchBar(), Qt::LeftButton, {}, swatchRect(5).center());
+    QCOMPARE(clicksOn(swatchClicks, 5), 1);
     QCOMPARE(indicatorColour("leftIndicator"), blendOf(5));
 
     // On the canvas both presses of a double click make clicks: with Line they draw a line
@@ -515,7 +534,7 @@ void WindowTest::clickWindow(QPoint at, Qt::MouseButton button) const
 // whichever control had the first.
 void WindowTest::aQuickClickOnAnotherSwatchSelectsIt_data()
 {
-    QTest::addColumn<QString>("first");  // "canvas" or a swatch number
+    QTest::addColumn<QString>("first");  // "canvas", "client" or a swatch number
     QTest::addColumn<QPoint>("firstAt");
     QTest::addColumn<int>("second");
     QTest::addColumn<QPoint>("secondAt");
@@ -525,6 +544,8 @@ void WindowTest::aQuickClickOnAnotherSwatchSelectsIt_data()
     QTest::newRow("right, swatch 41, then 40 two pixels left") << "41" << QPoint(0, 5) << 40 << QPoint(14, 5) << true << 1;
     QTest::newRow("the canvas's bottom row, then swatch 2 below it")
         << "canvas" << QPoint(10, 383) << 2 << QPoint(6, 0) << false << 1;
+    QTest::newRow("the gap left of swatch 13, then 13")
+        << "client" << QPoint(220, 392) << 13 << QPoint(0, 8) << false << 1;
     QTest::newRow("swatch 12 twice: a double click, one click") << "12" << QPoint(8, 8) << 12 << QPoint(9, 8) << false << 1;
 }
 
@@ -537,17 +558,64 @@ void WindowTest::aQuickClickOnAnotherSwatchSelectsIt()
     QFETCH(bool, right);
     QFETCH(int, clicks);
     const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
-    const QWidget* firstControl = first == "canvas" ? static_cast<QWidget*>(canvas()) : swatch(first.toInt());
-    QSignalSpy secondClicks(swatch(second), &SwatchButton::clicked);
+    const QPoint firstPoint = first == "canvas"   ? inWindow(canvas(), firstAt)
+                              : first == "client" ? inWindow(client(), firstAt)
+                                                  : inWindow(swatchBar(), onSwatch(first.toInt(), firstAt));
+    QSignalSpy swatchClicks(swatchBar(), &SwatchBar::clicked);
 
     // Well apart in time from any earlier press, then a second press soon after the first.
-    QTest::mouseMove(window_->windowHandle(), inWindow(firstControl, firstAt), QTest::mouseDoubleClickInterval);
-    clickWindow(inWindow(firstControl, firstAt), button);
+    QTest::mouseMove(window_->windowHandle(), firstPoint, QTest::mouseDoubleClickInterval);
+    clickWindow(firstPoint, button);
     QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 50;
-    clickWindow(inWindow(swatch(second), secondAt), button);
+    clickWindow(inWindow(swatchBar(), onSwatch(second, secondAt)), button);
 
-    QCOMPARE(secondClicks.count(), clicks);
+    QCOMPARE(clicksOn(swatchClicks, second), clicks);
     QCOMPARE(indicatorColour(right ? "rightIndicator" : "leftIndicator"), blendOf(PaletteIndex(second)));
+}
+
+void WindowTest::aSwatchClickIsAPressAndAReleaseOnThatSwatch_data()
+{
+    // Client coordinates. Swatch 12 spans x 204 to 219 and y 385 to 400, swatch 13 begins at
+    // x 221 and swatch 48 at y 402; the bar ends with swatch 35 at x 610 and 71 at y 417.
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<bool>("right");
+    QTest::addColumn<QString>("reading");  // of the button's colour part afterwards
+    QTest::newRow("on swatch 13") << QPoint(228, 392) << QPoint(228, 392) << false << "Left:13";
+    QTest::newRow("right, on swatch 13") << QPoint(228, 392) << QPoint(228, 392) << true << "Right:13";
+    QTest::newRow("from swatch 12 onto 13") << QPoint(212, 392) << QPoint(228, 392) << false << "Left:0";
+    QTest::newRow("right, from swatch 13 onto 12") << QPoint(228, 392) << QPoint(212, 392) << true << "Right:0";
+    QTest::newRow("from swatch 12's right edge into the gap") << QPoint(219, 392) << QPoint(220, 392) << false << "Left:0";
+    QTest::newRow("from the gap onto swatch 13's left edge") << QPoint(220, 392) << QPoint(221, 392) << false << "Left:0";
+    QTest::newRow("in the gap between 12 and 13") << QPoint(220, 392) << QPoint(220, 392) << false << "Left:0";
+    QTest::newRow("in the gap between the rows") << QPoint(212, 401) << QPoint(212, 401) << false << "Left:0";
+    QTest::newRow("from the gap between the rows onto 48") << QPoint(212, 401) << QPoint(212, 402) << false << "Left:0";
+    QTest::newRow("from swatch 48's top edge into the gap") << QPoint(212, 402) << QPoint(212, 401) << false << "Left:0";
+    QTest::newRow("swatch 1's top-left corner") << QPoint(17, 385) << QPoint(17, 385) << false << "Left:1";
+    QTest::newRow("swatch 35 on the bar's right edge") << QPoint(610, 392) << QPoint(610, 392) << false << "Left:35";
+    QTest::newRow("just right of the bar") << QPoint(611, 392) << QPoint(611, 392) << false << "Left:0";
+    QTest::newRow("swatch 71's bottom-right corner") << QPoint(610, 417) << QPoint(610, 417) << true << "Right:71";
+    QTest::newRow("from swatch 71 to just below the bar") << QPoint(610, 417) << QPoint(610, 418) << true << "Right:0";
+    QTest::newRow("swatch 36 on the bar's left edge") << QPoint(0, 410) << QPoint(0, 410) << false << "Left:36";
+}
+
+// Pressed and released through the window, where the toolkit gives the release to the control
+// the press went down on.
+void WindowTest::aSwatchClickIsAPressAndAReleaseOnThatSwatch()
+{
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(bool, right);
+    QFETCH(QString, reading);
+    const Qt::MouseButton button = right ? Qt::RightButton : Qt::LeftButton;
+    QWindow* handle = window_->windowHandle();
+    // Well apart in time from any earlier press, so that none pairs with it.
+    QTest::mouseMove(handle, inWindow(client(), press), QTest::mouseDoubleClickInterval);
+    QTest::mousePress(handle, button, {}, inWindow(client(), press));
+    QTest::mouseMove(handle, inWindow(client(), release));
+    QTest::mouseRelease(handle, button, {}, inWindow(client(), release));
+    const auto* part = window_->findChild<ColourIndicator*>(QLatin1String(right ? "rightIndicator" : "leftIndicator"));
+    QCOMPARE(part->reading(), reading);
 }
 
 // The message box takes the pointer while it is open: the button still held when it opened is
@@ -574,7 +642,7 @@ void WindowTest::aFillRefusedWhileAButtonIsHeldLeavesNoButtonHeld()
 
     // A drag with the Pen, begun right of the canvas, paints from its second move on the canvas.
     action("Pen")->trigger();
-    clickWindow(inWindow(swatch(14), QPoint(8, 8)), Qt::LeftButton);
+    clickWindow(inWindow(swatchBar(), onSwatch(14, QPoint(8, 8))), Qt::LeftButton);
     const QPoint background = inWindow(canvas(), QPoint(560, 200));
     QTest::mouseMove(handle, background);
     QTest::mousePress(handle, Qt::LeftButton, {}, background);
@@ -588,7 +656,7 @@ void WindowTest::aFillRefusedWhileAButtonIsHeldLeavesNoButtonHeld()
 
 void WindowTest::commandsPutTheCursorOutlineOnTheTopLeftCell()
 {
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
     action("Line")->trigger();
     clickCanvas(40, 40);
     clickCanvas(120, 40);  // line over cells (2..7, 2)
@@ -647,7 +715,7 @@ void WindowTest::menusToolbarAndShortcutsDriveTheEditor()
     const QStringList tools = {"Pen", "Pick Color", "Line", "Fill", "Circle"};
     for (const QString& tool : tools)
         QCOMPARE(action(tool)->isChecked(), tool == QStringLiteral("Fill"));
-    QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+    clickSwatch(kOrange, Qt::LeftButton);
     clickCanvas(300, 300);
     QCOMPARE(cellColour(20, 20), blendOf(kOrange));  // the whole black picture is filled
 
@@ -657,13 +725,13 @@ void WindowTest::menusToolbarAndShortcutsDriveTheEditor()
     QVERIFY(!action("vtl")->isChecked());
     QCOMPARE(canvasPixel(16 * 20, 16 * 20 + 4), QColor(255, 0, 0));
     QCOMPARE(canvasPixel(16 * 20 + 2, 16 * 20 + 4), QColor(255, 255, 0));
-    const QImage swatchImage = swatch(kOrange)->grab().toImage();
-    QCOMPARE(swatchImage.pixelColor(0, 0), QColor(255, 0, 0));
-    QCOMPARE(swatchImage.pixelColor(2, 0), QColor(255, 255, 0));
+    const QImage orange = swatchImage(kOrange);
+    QCOMPARE(orange.pixelColor(0, 0), QColor(255, 0, 0));
+    QCOMPARE(orange.pixelColor(2, 0), QColor(255, 255, 0));
     QCOMPARE(indicatorColour("leftIndicator"), QColor(255, 0, 0));  // the board's centre square is paper
     action("vtl")->trigger();
     QVERIFY(action("vtl")->isChecked() && !action("ZX")->isChecked());
-    QCOMPARE(swatch(kOrange)->grab().toImage().pixelColor(0, 0), blendOf(kOrange));
+    QCOMPARE(swatchImage(kOrange).pixelColor(0, 0), blendOf(kOrange));
 
     action("Grid")->trigger();
     QVERIFY(action("Grid")->isChecked());
@@ -704,7 +772,7 @@ void WindowTest::toolbarButtonsCarryTheirOwnIconAndCommand()
     const bool undo = checked.isEmpty();
     if (undo) {
         // A one-cell line for Undo to take back.
-        QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+        clickSwatch(kOrange, Qt::LeftButton);
         clickCanvas(40, 40);
         clickCanvas(40, 40);
         QCOMPARE(cellColour(2, 2), blendOf(kOrange));
@@ -719,8 +787,8 @@ void WindowTest::toolbarButtonsCarryTheirOwnIconAndCommand()
 
 void WindowTest::statusTipTextFollowsThePointerX()
 {
-    QTest::mouseClick(swatch(3), Qt::LeftButton);
-    QTest::mouseClick(swatch(5), Qt::RightButton);
+    clickSwatch(3, Qt::LeftButton);
+    clickSwatch(5, Qt::RightButton);
     QStatusBar* bar = window_->statusBar();
     const int y = bar->height() / 2;
     // Pointer x in client coordinates (the status bar starts at x 0) and the tip text after it.
@@ -739,8 +807,8 @@ void WindowTest::statusTipTextFollowsThePointerX()
 
 void WindowTest::statusTipShowsQuicklyAndHidesAfterASecond()
 {
-    QTest::mouseClick(swatch(3), Qt::LeftButton);
-    QTest::mouseClick(swatch(5), Qt::RightButton);
+    clickSwatch(3, Qt::LeftButton);
+    clickSwatch(5, Qt::RightButton);
     QStatusBar* bar = window_->statusBar();
     const int y = bar->height() / 2;
 
@@ -776,8 +844,8 @@ void WindowTest::statusTipIsLeftAsItWasOverTheMenuBar_data()
 void WindowTest::statusTipIsLeftAsItWasOverTheMenuBar()
 {
     QFETCH(bool, dragging);
-    QTest::mouseClick(swatch(3), Qt::LeftButton);
-    QTest::mouseClick(swatch(5), Qt::RightButton);
+    clickSwatch(3, Qt::LeftButton);
+    clickSwatch(5, Qt::RightButton);
     QStatusBar* bar = window_->statusBar();
     QTest::mouseMove(bar, QPoint(20, bar->height() / 2));
     QCOMPARE(bar->toolTip(), QStringLiteral("Right:5"));
@@ -800,8 +868,8 @@ void WindowTest::statusTipIsLeftAsItWasOverTheMenuBar()
 // area the tip still follows the pointer.
 void WindowTest::statusTipFollowsADragBegunOnTheMenuBar()
 {
-    QTest::mouseClick(swatch(3), Qt::LeftButton);
-    QTest::mouseClick(swatch(5), Qt::RightButton);
+    clickSwatch(3, Qt::LeftButton);
+    clickSwatch(5, Qt::RightButton);
     QStatusBar* bar = window_->statusBar();
     QTest::mousePress(window_->menuBar(), Qt::LeftButton, {}, QPoint(400, window_->menuBar()->height() / 2));
     QTest::mouseMove(bar, QPoint(20, bar->height() / 2));
@@ -824,16 +892,37 @@ void WindowTest::otherTipsKeepTheUsualDelay()
 {
     QFETCH(QString, tip);
     QWidget* widget = nullptr;
-    for (QWidget* control : window_->findChildren<QWidget*>()) {
-        if (control->toolTip() == tip)
-            widget = control;
+    QPoint at(8, 8);
+    if (tip.startsWith(QStringLiteral("color "))) {
+        widget = swatchBar();
+        at = onSwatch(tip.mid(6).toInt(), at);
+    } else {
+        for (QWidget* control : window_->findChildren<QWidget*>()) {
+            if (control->toolTip() == tip)
+                widget = control;
+        }
     }
     QVERIFY(widget);
-    QTest::mouseMove(widget, QPoint(8, 8));
+    QTest::mouseMove(widget, at);
     QTest::qWait(300);
     QVERIFY(!QToolTip::isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 3000);
     QCOMPARE(QToolTip::text(), tip);
+}
+
+// Each swatch has a tip of its own: it goes in the gap beside it and the next swatch's comes.
+void WindowTest::aSwatchTipGoesWhenThePointerLeavesTheSwatch()
+{
+    QWindow* handle = window_->windowHandle();
+    // Client coordinates: swatch 20 spans x 340 to 355, the gap is x 356, swatch 21 follows.
+    QTest::mouseMove(handle, inWindow(client(), QPoint(348, 392)));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    QCOMPARE(QToolTip::text(), QStringLiteral("color 20"));
+    QTest::mouseMove(handle, inWindow(client(), QPoint(356, 392)));
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 10000);
+    QTest::mouseMove(handle, inWindow(client(), QPoint(357, 392)));
+    QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 10000);
+    QCOMPARE(QToolTip::text(), QStringLiteral("color 21"));
 }
 
 void WindowTest::messageBoxHasOneOkButtonAndNoIcons()
@@ -1005,8 +1094,16 @@ void WindowTest::everyControlHasANameAndARole()
         QCOMPARE(button->role(), QAccessible::PushButton);
         QCOMPARE(button->text(QAccessible::Name), tip);
     }
+    QAccessibleInterface* bar = accessible(swatchBar());
+    QCOMPARE(bar->childCount(), kPaletteSize);
     for (int index = 0; index < kPaletteSize; ++index) {
-        QAccessibleInterface* button = accessible(swatch(index));
+        QAccessibleInterface* button = bar->child(index);
+        QVERIFY(button);
+        QCOMPARE(button->parent(), bar);
+        QCOMPARE(bar->indexOfChild(button), index);
+        const QRect placed(client()->mapToGlobal(QPoint((index % 36) * 17, 385 + (index / 36) * 17)), QSize(16, 16));
+        QCOMPARE(button->rect(), placed);
+        QCOMPARE(bar->childAt(placed.center().x(), placed.center().y()), button);
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->text(QAccessible::Name), QStringLiteral("color %1").arg(index));
         QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
@@ -1023,8 +1120,8 @@ void WindowTest::everyControlHasANameAndARole()
         QCOMPARE(accessible(part)->role(), QAccessible::StaticText);
     QCOMPARE(nameOf(left), QStringLiteral("Left:0"));
     QCOMPARE(nameOf(right), QStringLiteral("Right:0"));
-    QTest::mouseClick(swatch(12), Qt::LeftButton);
-    QTest::mouseClick(swatch(3), Qt::RightButton);
+    clickSwatch(12, Qt::LeftButton);
+    clickSwatch(3, Qt::RightButton);
     QCOMPARE(nameOf(left), QStringLiteral("Left:12"));
     QCOMPARE(nameOf(right), QStringLiteral("Right:3"));
 
@@ -1042,8 +1139,8 @@ void WindowTest::everyControlHasANameAndARole()
 // A screen reader's press selects the swatch as the left colour; the right stays.
 void WindowTest::swatchesPressLikeALeftClick()
 {
-    QTest::mouseClick(swatch(kBlue), Qt::RightButton);
-    accessible(swatch(kOrange))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    clickSwatch(kBlue, Qt::RightButton);
+    accessibleSwatch(kOrange)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(indicatorColour("leftIndicator"), blendOf(kOrange));
     QCOMPARE(indicatorColour("rightIndicator"), blendOf(kBlue));
     clickCanvas(40, 40);
@@ -1081,7 +1178,7 @@ void WindowTest::screenEqualsAWholeRepaintAfterEveryStep()
     const QList<std::pair<const char*, std::function<void()>>> steps = {
         {"start", [] {}},
         {"pen stroke", [this] {
-             QTest::mouseClick(swatch(kOrange), Qt::LeftButton);
+             clickSwatch(kOrange, Qt::LeftButton);
              moveOnCanvas(40, 40);
              QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(40, 40));
              for (int x = 40; x < 200; x += 7)

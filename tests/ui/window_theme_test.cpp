@@ -14,6 +14,7 @@
 #include "ui/window/colour_indicator.h"
 #include "ui/window/main_window.h"
 #include "ui/window/status_text.h"
+#include "ui/window/swatch_bar.h"
 
 namespace {
 
@@ -134,13 +135,9 @@ void WindowThemeTest::blackIconsAndIndicatorsStandOutOnTheSurface()
 // background, as in the window.
 void WindowThemeTest::tooltipsKeepTheLightPalette()
 {
-    QWidget* swatch = nullptr;
-    for (QWidget* widget : window_->findChildren<QWidget*>()) {
-        if (widget->toolTip() == QStringLiteral("color 12"))
-            swatch = widget;
-    }
+    auto* swatch = window_->findChild<SwatchBar*>();
     QVERIFY(swatch);
-    const QPoint at(8, 8);
+    const QPoint at = swatchRect(12).topLeft() + QPoint(8, 8);
     QHelpEvent ask(QEvent::ToolTip, at, swatch->mapToGlobal(at));
     QApplication::sendEvent(swatch, &ask);
     QWidget* tip = nullptr;

@@ -1,34 +1,118 @@
 #include "ui/window/accessible_controls.h"
 
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <array>
 
 #include "ui/window/canvas_widget.h"
 #include "ui/window/colour_indicator.h"
 #include "ui/window/status_text.h"
-#include "ui/window/swatch_button.h"
+#include "ui/window/swatch_bar.h"
 
 namespace {
 
 const QString kCanvasName = QStringLiteral("Canvas");
 
-// A swatch is a button named by its tip; pressing it takes its colour as the left one, as a
-// left click does.
-class AccessibleSwatch : public QAccessibleWidget {
+// A swatch of the bar is a button named by its tip; pressing it takes its colour as the left
+// one, as a left click does. It has no object of its own: the bar makes it when a screen
+// reader first asks for it.
+class AccessibleSwatch : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    explicit AccessibleSwatch(SwatchButton* swatch) : QAccessibleWidget(swatch, QAccessible::Button) {}
+    AccessibleSwatch(SwatchBar* bar, int index) : bar_(bar), index_(index) {}
 
+    SwatchBar* bar() const { return bar_; }
+    int index() const { return index_; }
+
+    bool isValid() const override { return bar_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override
+    {
+        const QAccessibleInterface* bar = parent();
+        return bar ? bar->window() : nullptr;
+    }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(bar_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* focusChild() const override { return nullptr; }
+
+    // Its tip is its description too, as for any control with a tip.
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name ? widget()->toolTip() : QAccessibleWidget::text(t);
+        return t == QAccessible::Name || t == QAccessible::Description ? swatchName(index_) : QString();
     }
-    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        if (!bar_)
+            return {};
+        const QRect inBar = swatchRect(index_);
+        return {bar_->mapToGlobal(inBar.topLeft()), inBar.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::Button; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.invisible = !bar_ || !bar_->isVisible();
+        state.disabled = bar_ && !bar_->isEnabled();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()); }
     void doAction(const QString& actionName) override
     {
-        if (actionName == pressAction())
-            emit static_cast<SwatchButton*>(widget())->clicked(Side::Left);
-        else
-            QAccessibleWidget::doAction(actionName);
+        if (actionName == pressAction() && bar_)
+            emit bar_->clicked(index_, Side::Left);
     }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QPointer<SwatchBar> bar_;
+    const int index_;
+};
+
+// The swatch bar holds its 72 swatches as children, each made on a screen reader's first
+// question and kept until the bar goes.
+class AccessibleSwatchBar : public QAccessibleWidget {
+public:
+    explicit AccessibleSwatchBar(SwatchBar* bar) : QAccessibleWidget(bar, QAccessible::Grouping) {}
+    ~AccessibleSwatchBar() override
+    {
+        for (const QAccessible::Id id : swatches_) {
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    int childCount() const override { return kPaletteSize; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= kPaletteSize)
+            return nullptr;
+        if (swatches_[index] != 0)
+            return QAccessible::accessibleInterface(swatches_[index]);
+        auto* swatch = new AccessibleSwatch(static_cast<SwatchBar*>(widget()), index);
+        swatches_[index] = QAccessible::registerAccessibleInterface(swatch);
+        return swatch;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* swatch = dynamic_cast<const AccessibleSwatch*>(child);
+        return swatch && swatch->bar() == widget() ? swatch->index() : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int index = swatchAt(widget()->mapFromGlobal(QPoint(x, y)));
+        return index == kNoSwatch ? nullptr : child(index);
+    }
+
+private:
+    mutable std::array<QAccessible::Id, kPaletteSize> swatches_{};
 };
 
 // A colour part of the status bar reads its side and colour index.
@@ -83,8 +167,8 @@ private:
 
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("SwatchButton"))
-        return new AccessibleSwatch(static_cast<SwatchButton*>(object));
+    if (className == QLatin1String("SwatchBar"))
+        return new AccessibleSwatchBar(static_cast<SwatchBar*>(object));
     if (className == QLatin1String("ColourIndicator"))
         return new AccessibleIndicator(static_cast<ColourIndicator*>(object));
     if (className == QLatin1String("StatusText"))

@@ -25,7 +25,7 @@
 #include "ui/desktop/normal_state.h"
 #include "ui/desktop/screen_follower.h"
 #include "ui/window/status_text.h"
-#include "ui/window/swatch_button.h"
+#include "ui/window/swatch_bar.h"
 #include "ui/desktop/title_bar_owner.h"
 #include "ui/window/title_strip.h"
 #include "ui/desktop/vantrel_style.h"
@@ -35,8 +35,6 @@ namespace {
 
 constexpr int kCanvasX = 30;
 constexpr int kSwatchBarY = 385;
-constexpr int kSwatchPitch = kSwatchSize + 1;  // a one-pixel gap between swatches
-constexpr int kSwatchesPerRow = 36;
 constexpr int kToolButtonSize = 24;  // the column stays narrower than the 30 pixels left of the canvas
 constexpr int kStatusBarMinHeight = 30 + 2;  // plus a one-pixel border above and below
 constexpr int kIndicatorWidth = 16;
@@ -125,9 +123,7 @@ MainWindow::~MainWindow() = default;
 // a menu bar taller than the room the 640 x 480 window leaves it makes the window taller.
 QSize MainWindow::fixedSize() const
 {
-    const int rows = (kPaletteSize + kSwatchesPerRow - 1) / kSwatchesPerRow;
-    const int swatchBarBottom = kSwatchBarY + (rows - 1) * kSwatchPitch + kSwatchSize;
-    const int height = menuBar()->sizeHint().height() + swatchBarBottom + statusBar()->sizeHint().height();
+    const int height = menuBar()->sizeHint().height() + kSwatchBarY + kSwatchBarHeight + statusBar()->sizeHint().height();
     const int titleHeight = titleStrip_ ? titleStrip_->sizeHint().height() : 0;
     return {kClientWidth, titleHeight + std::max(kClientHeight, height)};
 }
@@ -148,14 +144,10 @@ void MainWindow::createCanvas()
 
 void MainWindow::createSwatches()
 {
-    for (int i = 0; i < kPaletteSize; ++i) {
-        auto* button = new SwatchButton(swatches_[i], client_);
-        button->move((i % kSwatchesPerRow) * kSwatchPitch, kSwatchBarY + (i / kSwatchesPerRow) * kSwatchPitch);
-        button->setToolTip(QStringLiteral("color %1").arg(i));
-        const auto index = static_cast<PaletteIndex>(i);
-        connect(button, &SwatchButton::clicked, this, [this, index](Side side) { editor_.onSwatchClick(index, side); });
-        swatchButtons_[i] = button;
-    }
+    swatchBar_ = new SwatchBar(swatches_, client_);
+    swatchBar_->move(0, kSwatchBarY);
+    connect(swatchBar_, &SwatchBar::clicked, this,
+            [this](int index, Side side) { editor_.onSwatchClick(static_cast<PaletteIndex>(index), side); });
     buildSwatches(ViewMode::Blend, swatches_);
 }
 
@@ -350,8 +342,7 @@ void MainWindow::setGridMark(bool on) { action(CommandId::Grid)->setChecked(on);
 void MainWindow::rebuildSwatches(ViewMode viewMode)
 {
     buildSwatches(viewMode, swatches_);
-    for (SwatchButton* button : swatchButtons_)
-        button->update();
+    swatchBar_->update();
     leftIndicator_->update();
     rightIndicator_->update();
 }

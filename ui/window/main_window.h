@@ -15,7 +15,7 @@ class CanvasWidget;
 class ColourIndicator;
 class FramePacer;
 class StatusText;
-class SwatchButton;
+class SwatchBar;
 class TitleStrip;
 
 // The program's only window. It owns the document, the images and the editor, builds the
@@ -76,7 +76,7 @@ private:
 
     QWidget* client_ = nullptr;
     CanvasWidget* canvas_ = nullptr;
-    std::array<SwatchButton*, kPaletteSize> swatchButtons_{};
+    SwatchBar* swatchBar_ = nullptr;
     std::array<QAction*, static_cast<int>(CommandId::Undo) + 1> actions_{};
     ColourIndicator* leftIndicator_ = nullptr;
     ColourIndicator* rightIndicator_ = nullptr;
