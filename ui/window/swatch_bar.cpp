@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QStyleHints>
 #include <QToolTip>
 #include <cmath>
