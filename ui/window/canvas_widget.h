@@ -70,9 +70,9 @@ private:
     // Where the canvas last saw the pointer, for its leave report: a leave carries no position.
     QPointF lastPos_;
     bool seenSinceEnter_ = false;
-    // Without a button, the pointer only moves the cursor outline and the status text: only
-    // the last position of a display frame reaches the screen, so the others are not
-    // reported. Any other pointer event reports a held one first, keeping the order.
+    // Without a button, a movement changes only what is shown (the cursor outline, the status
+    // text, a shape's preview), and only the last of a display frame reaches the screen, so
+    // the others are not reported. Any other pointer event reports a held one first.
     std::optional<QPointF> heldMove_;
     QBasicTimer heldMoveTimer_;
     FrameSlot moveSlot_;
