@@ -4,7 +4,9 @@
 
 # start_sway WORK [CONFIG LINES...]: sway, headless, with its own configuration. Sets
 # WAYLAND_SOCKET_PATH and SWAY_IPC once both answer. sway refuses to run as root: there it
-# runs as nobody, and the program, as root, still reaches its socket.
+# runs as nobody, and the program, as root, still reaches its socket. With sway_display set
+# to an X display, sway shows its output in a window at the top-left of that display's
+# screen instead, where what the output shows can be read back.
 start_sway() {
   local work=$1 s
   shift
@@ -18,8 +20,10 @@ start_sway() {
     chown nobody:nogroup "$work/sway/runtime"
     as_compositor=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
   fi
-  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/runtime" \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+  local backend=(-u DISPLAY WLR_BACKENDS=headless)
+  [ -z "${sway_display:-}" ] || backend=(DISPLAY="$sway_display" WLR_BACKENDS=x11)
+  env -u WAYLAND_DISPLAY "${backend[@]}" HOME="$work/sway" XDG_RUNTIME_DIR="$work/sway/runtime" \
+    WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     "${as_compositor[@]}" sway --config "$work/sway/config" >"$work/sway.log" 2>&1 &
   compositor_pid=$!
   WAYLAND_SOCKET_PATH="" SWAY_IPC=""

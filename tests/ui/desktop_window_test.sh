@@ -6,7 +6,9 @@
 #            the foot of the screen)
 #   framing  the same X server with a window manager that tells nothing of its frame before a
 #            window shows: FRAMING_WINDOW_MANAGER names it, FRAME gives its "SIDE TITLE" sizes
-#   sway     the sway compositor (headless) with one output of SCREEN_SIZE at SWAY_SCALE
+#   sway     the sway compositor with one output of SCREEN_SIZE at SWAY_SCALE, shown in an X
+#            server (Xvfb) at the top-left of its screen, where screen_pixels reads what the
+#            output shows; SCREEN_PIXELS names screen_pixels for the test
 # Usage: desktop_window_test.sh DESKTOP TEST [TEST ARGUMENTS...]
 # On the X desktops, SCREEN_SIZE (WIDTHxHEIGHT, 1024x768 unless set) sizes the X screen,
 # XFT_DPI, when set, gives it that DPI as desktops do (the Xft.dpi resource), and MONITORS,
@@ -43,8 +45,13 @@ case "$desktop" in
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
     ;;
   sway)
+    x_server=""
+    start_x_server "$work" -screen 0 "${SCREEN_SIZE:-1024x768}x24" || started=no
+    servers+=("$x_server")
+    [ "${started:-yes}" = yes ] || fail "the X server did not start"
     compositor_pid=""
-    start_sway "$work" "output HEADLESS-1 mode ${SCREEN_SIZE:-1024x768} scale ${SWAY_SCALE:-1}" || started=no
+    sway_display=$DISPLAY
+    start_sway "$work" "output * mode ${SCREEN_SIZE:-1024x768} position 0 0 scale ${SWAY_SCALE:-1}" || started=no
     servers+=("$compositor_pid")
     [ "${started:-yes}" = yes ] || fail "the compositor did not start"
     SWAYSOCK=$SWAY_IPC

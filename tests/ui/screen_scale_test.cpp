@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "ui/desktop/compositor_outputs.h"
 #include "ui/desktop/screen_scale.h"
 
 namespace {
@@ -64,6 +65,58 @@ TEST(ScreenScale, HigherDesktopScaleNeverGivesASmallerWindow)
             }
         }
     }
+}
+
+struct ExactCase {
+    double outputScale;
+    QSize available;
+    std::optional<int> expected;
+};
+
+// The window, 640 x 480, is a whole number of the compositor's units only at some scales.
+const ExactCase kExactCases[] = {
+    {1.25, {1280, 800}, 1},     // 512 x 384 units, one output pixel per device pixel
+    {1.25, {2560, 1600}, 1},    // the output's scale rounded is 1
+    {1.75, {1280, 800}, std::nullopt},   // 365.7 units at 1, 731.4 at 2
+    {1.5, {1920, 1200}, std::nullopt},   // 426.7 units at 1, 853.3 at 2
+    {1.6, {1920, 1200}, 2},     // 800 x 600 units
+    {2.5, {3840, 2160}, 3},     // 768 x 576 units
+    {2.5, {2560, 1440}, 2},     // no room for 3: 512 x 384 units at 2
+    {0.0, {1280, 800}, std::nullopt},
+};
+
+TEST(ScreenScale, LargestWholeScaleThatIsWholeInTheCompositorsUnits)
+{
+    for (const ExactCase& c : kExactCases) {
+        EXPECT_EQ(exactWholeScaleFor(c.outputScale, c.available, std::nullopt), c.expected)
+            << c.outputScale << " on " << c.available.width() << " x " << c.available.height();
+    }
+}
+
+struct OutputCase {
+    const char* description;
+    CompositorOutputs told;
+    QString screen;
+    QSize units;
+    std::optional<double> expected;
+};
+
+TEST(ScreenScale, OutputScaleFromItsPixelsAndUnits)
+{
+    const CompositorOutput laptop{QStringLiteral("eDP-1"), QSize(1280, 800)};
+    const CompositorOutput monitor{QStringLiteral("DP-1"), QSize(2560, 1440)};
+    const OutputCase cases[] = {
+        {"1.25", {true, {laptop}}, QStringLiteral("eDP-1"), QSize(1024, 640), 1.25},
+        {"1.75, its units rounded", {true, {laptop}}, QStringLiteral("eDP-1"), QSize(731, 457), 1.75},
+        {"the named one of two", {true, {monitor, laptop}}, QStringLiteral("DP-1"), QSize(1707, 960), 1.5},
+        {"a lone output by another name", {true, {laptop}}, QStringLiteral("Screen0"), QSize(1024, 640), 1.25},
+        {"no output of that name among two", {true, {monitor, laptop}}, QStringLiteral("HDMI-1"), QSize(1024, 640), std::nullopt},
+        {"no fractional scales", {false, {laptop}}, QStringLiteral("eDP-1"), QSize(1024, 640), std::nullopt},
+        {"turned on its side", {true, {laptop}}, QStringLiteral("eDP-1"), QSize(640, 1024), std::nullopt},
+        {"no units", {true, {laptop}}, QStringLiteral("eDP-1"), QSize(), std::nullopt},
+    };
+    for (const OutputCase& c : cases)
+        EXPECT_EQ(outputScaleOf(c.told, c.screen, c.units), c.expected) << c.description;
 }
 
 }  // namespace

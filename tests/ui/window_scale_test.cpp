@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QToolButton>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -79,6 +80,54 @@ double textDpi(const QWidget& widget)
            QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
 }
 
+// The sway tree's node of this process's window, once sway has placed it; none before.
+std::optional<QJsonObject> swayNodeOfThisProcess()
+{
+    const QJsonDocument tree = QJsonDocument::fromJson(
+        xOutput(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")}).toUtf8());
+    QList<QJsonObject> nodes{tree.object()};
+    while (!nodes.isEmpty()) {
+        const QJsonObject node = nodes.takeLast();
+        if (node.value(QStringLiteral("pid")).toInteger() == QCoreApplication::applicationPid() &&
+            !node.value(QStringLiteral("window_rect")).toObject().isEmpty())
+            return node;
+        for (const char* key : {"nodes", "floating_nodes"}) {
+            for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
+                nodes << child.toObject();
+        }
+    }
+    return std::nullopt;
+}
+
+QRect rectOf(const QJsonObject& node, const char* key)
+{
+    const QJsonObject rect = node.value(QLatin1String(key)).toObject();
+    return QRect(rect.value(QStringLiteral("x")).toInt(), rect.value(QStringLiteral("y")).toInt(),
+                 rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
+}
+
+// Where a white-on-black chequer of Spectrum pixels is not made of even squares of SIDE
+// pixels, black or white, along each row and column, the cursor outline on the top-left cell
+// (CURSOR pixels square) left out; none where it is.
+std::optional<QString> unevenChequer(const QImage& shown, int side, int cursor)
+{
+    const QRect cursorCell(0, 0, cursor, cursor);
+    const bool startsWhite = shown.pixelColor(0, cursorCell.height()) == kWhite;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (cursorCell.contains(x, y))
+                continue;
+            const QColor colour = shown.pixelColor(x, y);
+            if (colour != kBlack && colour != kWhite)
+                return QStringLiteral("smoothed at (%1, %2)").arg(x).arg(y);
+            const bool white = (x / side + y / side) % 2 == 1;
+            if ((colour == kWhite) != (white != startsWhite))
+                return QStringLiteral("uneven at (%1, %2)").arg(x).arg(y);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 class WindowScaleTest : public QObject {
@@ -96,6 +145,7 @@ private slots:
     void nativeWindowAndItsSizeHintsAreInDevicePixels();
     void wholeLayoutIsVisibleAndEverySwatchTakesItsClicks();
     void spectrumPixelsAreEvenSquaresOfTheScreen();
+    void spectrumPixelsAreEvenSquaresOfTheCompositorsOutput();
     void gridCursorAndSwatchesAreEnlargedWithoutSmoothing();
     void iconsAreSharp_data();
     void iconsAreSharp();
@@ -129,6 +179,12 @@ void WindowScaleTest::init()
     window_ = std::make_unique<MainWindow>();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    // A compositor tells a window its exact scale only once the window is on an output, after
+    // its first frame: the toolkit draws that one at the output's scale rounded up, which the
+    // program's factor for the exact scale makes a fraction.
+    if (onWayland()) {
+        QTRY_VERIFY_WITH_TIMEOUT(window_->devicePixelRatio() == std::round(window_->devicePixelRatio()), 30000);
+    }
     moveAsTheUserDoes();
 }
 
@@ -266,22 +322,9 @@ void WindowScaleTest::windowIsNeverSmallerOnTheCompositorsOutputThanAtScaleOne()
     QSize shown;
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const QJsonDocument tree = QJsonDocument::fromJson(
-                xOutput(QStringLiteral("swaymsg"), {QStringLiteral("-t"), QStringLiteral("get_tree")}).toUtf8());
-            QList<QJsonObject> nodes{tree.object()};
-            while (!nodes.isEmpty()) {
-                const QJsonObject node = nodes.takeLast();
-                if (node.value(QStringLiteral("pid")).toInteger() == QCoreApplication::applicationPid()) {
-                    const QJsonObject rect = node.value(QStringLiteral("window_rect")).toObject();
-                    shown = QSize(rect.value(QStringLiteral("width")).toInt(), rect.value(QStringLiteral("height")).toInt());
-                    return !shown.isEmpty();
-                }
-                for (const char* key : {"nodes", "floating_nodes"}) {
-                    for (const QJsonValue child : node.value(QLatin1String(key)).toArray())
-                        nodes << child.toObject();
-                }
-            }
-            return false;
+            const std::optional<QJsonObject> node = swayNodeOfThisProcess();
+            shown = node ? rectOf(*node, "window_rect").size() : QSize();
+            return !shown.isEmpty();
         }(),
         30000);
     QVERIFY2(shown.width() * outputScale >= 640 && shown.height() * outputScale >= 480,
@@ -357,21 +400,45 @@ void WindowScaleTest::spectrumPixelsAreEvenSquaresOfTheScreen()
     fillWithWhiteOnBlackInTheSpectrumView();
     const QImage shown = onSurface(canvas());
     QCOMPARE(shown.size(), QSize(512, 384) * scale_);
-    const int side = 2 * scale_;
-    const QRect cursorCell(0, 0, 16 * scale_, 16 * scale_);
-    const bool startsWhite = shown.pixelColor(0, cursorCell.height()) == kWhite;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            if (cursorCell.contains(x, y))
-                continue;
-            const QColor colour = shown.pixelColor(x, y);
-            if (colour != kBlack && colour != kWhite)
-                QFAIL(qPrintable(QStringLiteral("smoothed at (%1, %2)").arg(x).arg(y)));
-            const bool white = (x / side + y / side) % 2 == 1;
-            if ((colour == kWhite) != (white != startsWhite))
-                QFAIL(qPrintable(QStringLiteral("uneven at (%1, %2)").arg(x).arg(y)));
+    const std::optional<QString> uneven = unevenChequer(shown, 2 * scale_, 16 * scale_);
+    QVERIFY2(!uneven, qPrintable(uneven.value_or(QString())));
+}
+
+// Where the compositor draws the window at its output's exact scale (OUTPUT_SHOWS_DEVICE_PIXELS
+// set), every device pixel is one pixel of the output, unresampled: what the output shows of
+// the canvas, read back from the screen it is shown on (SCREEN_PIXELS), is the same chequer
+// of squares of 2 x scale pixels, once the compositor has drawn it.
+void WindowScaleTest::spectrumPixelsAreEvenSquaresOfTheCompositorsOutput()
+{
+    if (!qEnvironmentVariableIsSet("OUTPUT_SHOWS_DEVICE_PIXELS"))
+        QSKIP("the compositor resamples the window's pixels here");
+    const double outputScale = qEnvironmentVariable("SWAY_SCALE").toDouble();
+    fillWithWhiteOnBlackInTheSpectrumView();
+    const QPoint canvasInWindow = canvas()->mapTo(window_.get(), QPoint(0, 0)) * scale_;
+    std::optional<QString> uneven = QStringLiteral("the window is not in the compositor's tree");
+    const auto readBack = [&] {
+        const std::optional<QJsonObject> node = swayNodeOfThisProcess();
+        if (!node)
+            return false;
+        // The window's content in the compositor's units; the output's pixels are whole.
+        const QPoint content = rectOf(*node, "rect").topLeft() + rectOf(*node, "window_rect").topLeft();
+        const QPoint onOutput(int(std::lround(content.x() * outputScale)), int(std::lround(content.y() * outputScale)));
+        const QPoint origin = onOutput + canvasInWindow;
+        const QSize size = QSize(512, 384) * scale_;
+        QProcess reader;
+        reader.start(qEnvironmentVariable("SCREEN_PIXELS"),
+                     {QString::number(origin.x()), QString::number(origin.y()), QString::number(size.width()),
+                      QString::number(size.height())});
+        if (!reader.waitForFinished(30000) || reader.exitCode() != 0) {
+            uneven = QStringLiteral("the screen could not be read");
+            return false;
         }
-    }
+        const QImage shown = QImage::fromData(reader.readAllStandardOutput(), "PPM");
+        uneven = shown.size() == size ? unevenChequer(shown.convertToFormat(QImage::Format_RGB32), 2 * scale_, 16 * scale_)
+                                      : QStringLiteral("no image of the canvas");
+        return !uneven;
+    };
+    QVERIFY2(QTest::qWaitFor(readBack, 30000), qPrintable(uneven.value_or(QString())));
 }
 
 // The canvas with grid and cursor outline, and the swatches, are their images with each pixel
@@ -454,7 +521,7 @@ void WindowScaleTest::iconsAreSharp()
 }
 
 // Line previews repaint only the cells that changed; at every scale the surface must then
-// show exactly what a repaint of the whole canvas shows.
+// show exactly what a repaint of the whole canvas shows, and of the whole status text.
 void WindowScaleTest::partialRedrawsEqualAWholeRepaint()
 {
     fillWithWhiteOnBlackInTheSpectrumView();
@@ -468,6 +535,10 @@ void WindowScaleTest::partialRedrawsEqualAWholeRepaint()
         const QImage shown = onSurface(canvas());
         const QImage whole = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QVERIFY(shown == whole);
+        // The status text, which names the cell under the pointer, repaints only its text's box,
+        // which may come a frame after the canvas; an older frame's edges would stay.
+        QWidget* status = window_->findChild<QWidget*>(QStringLiteral("statusText"));
+        QTRY_VERIFY_WITH_TIMEOUT(onSurface(status) == status->grab().toImage().convertToFormat(QImage::Format_RGB32), 30000);
     }
 }
 

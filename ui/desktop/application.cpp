@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/desktop/compositor_outputs.h"
 #include "ui/desktop/desktop_text.h"
 #include "ui/desktop/frame_extents.h"
 #include "ui/desktop/screen_scale.h"
@@ -133,11 +134,14 @@ constexpr const char* kScaleFactorVariable = "QT_SCALE_FACTOR";
 constexpr const char* kScreenFactorsVariable = "QT_SCREEN_SCALE_FACTORS";
 constexpr const char* kDpiScalingVariable = "QT_ENABLE_HIGHDPI_SCALING";
 
-// The whole scale chosen for a screen, and the device pixel ratio the toolkit gave it.
+// The whole scale chosen for a screen, and the device pixel ratio the toolkit gave it, or
+// where the compositor draws the window at its output's exact fractional scale, the ratio
+// the toolkit gives the window there once it asks for that scale.
 struct ScreenScale {
     QString name;
     double ratio;
     int scale;
+    bool fractional = false;
 };
 
 // The global scale factor the environment gives, once made whole; 1 where none is given.
@@ -153,12 +157,43 @@ double givenGlobalFactor()
 // at 1 on the screen: the compositor enlarges the buffer by its own scale, not the window's.
 bool compositorSetsTheRatio() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
+// From Qt 6.5 the toolkit asks a compositor for each surface's exact scale, fractions
+// included, though only where it lets fractional ratios through; before, it knows only the
+// output's scale rounded up, which the compositor then resamples.
+constexpr bool kToolkitTakesFractionalScales = QT_VERSION >= QT_VERSION_CHECK(6, 5, 0);
+
+// A compositor's fractional output scale, where a whole scale is drawn on it 1:1: the screen
+// at that whole scale. The window's ratio then comes from the output's exact scale, which
+// the compositor tells the window only once it is shown, not from the screen's.
+std::optional<ScreenScale> exactFractionalScale(const QScreen& screen, const CompositorOutputs& told)
+{
+    const double globalFactor = givenGlobalFactor();
+    const QSize units(int(std::lround(screen.geometry().width() * globalFactor)),
+                      int(std::lround(screen.geometry().height() * globalFactor)));
+    const std::optional<double> outputScale = outputScaleOf(told, screen.name(), units);
+    if (!outputScale || *outputScale == std::round(*outputScale))
+        return std::nullopt;
+    const double ratio = *outputScale * globalFactor;
+    const QSize available(int(std::lround(screen.availableGeometry().width() * ratio)),
+                          int(std::lround(screen.availableGeometry().height() * ratio)));
+    const std::optional<int> scale = exactWholeScaleFor(ratio, available, std::nullopt);
+    if (!scale)
+        return std::nullopt;
+    return ScreenScale{screen.name(), ratio, *scale, true};
+}
+
 std::vector<ScreenScale> wholeScales()
 {
     std::vector<ScreenScale> scales;
     std::optional<std::optional<QSize>> frame;  // asked for once, and only where a choice is made
     const double globalFactor = givenGlobalFactor();
+    const CompositorOutputs told =
+        kToolkitTakesFractionalScales && compositorSetsTheRatio() ? askCompositorOutputs() : CompositorOutputs{};
     for (const QScreen* screen : QGuiApplication::screens()) {
+        if (const std::optional<ScreenScale> exact = exactFractionalScale(*screen, told)) {
+            scales.push_back(*exact);
+            continue;
+        }
         const double ratio = screen->devicePixelRatio();
         int scale = 1;
         if (std::lround(ratio) > 1) {
@@ -289,6 +324,8 @@ private:
     std::array<std::optional<EnvironmentOverride>, kNames.size()> overrides_;
 };
 
+bool fractionalFactor = false;
+
 // Qt reads its scale settings once, while the application is built: where a screen needs
 // another scale than the toolkit gave it, a second application is built with those scales.
 // On an X server or any screen of the toolkit's own, each screen gets its own whole factor and
@@ -301,8 +338,9 @@ std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> appli
     if (scales.empty() || asGiven(scales))
         return application;
     const bool globalFactorOnly = compositorSetsTheRatio();
-    const QByteArray globalFactor = globalFactorOnly ? QByteArray::number(exactGlobalFactor(scales.front()), 'g', 17)
-                                                     : QByteArray("1");
+    const double factor = globalFactorOnly ? exactGlobalFactor(scales.front()) : 1;
+    const QByteArray globalFactor = QByteArray::number(factor, 'g', 17);
+    fractionalFactor = factor != std::round(factor);
     application.reset();
     {
         const std::lock_guard lock(heldMutex);
@@ -321,7 +359,10 @@ std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> appli
     // Qt 6.8 forgets the rounding policy with the first application: without it, a ratio the
     // toolkit derives from the DPI stays fractional, and the factors chosen above would bring
     // it to a fraction, or below 1.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(kRounding);
+    // Where the compositor draws the window at a fractional scale, the toolkit asks for it
+    // only when fractional ratios are let through.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        globalFactorOnly && scales.front().fractional ? Qt::HighDpiScaleFactorRoundingPolicy::PassThrough : kRounding);
     return std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
 }
 
@@ -343,3 +384,5 @@ std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     return application;
 }
+
+bool toolkitFactorIsFractional() { return fractionalFactor; }

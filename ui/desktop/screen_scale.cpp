@@ -22,3 +22,24 @@ int wholeScaleFor(double asked, QSize available, std::optional<QSize> frame)
         --scale;
     return scale;
 }
+
+namespace {
+
+// How far from a whole number a size in compositor units may be: the fractional-scale
+// protocol tells scales in 120ths, so a size that is whole is so within rounding alone.
+constexpr double kWholeUnitsTolerance = 1e-6;
+
+bool wholeIn(double units) { return std::abs(units - std::round(units)) < kWholeUnitsTolerance; }
+
+}  // namespace
+
+std::optional<int> exactWholeScaleFor(double outputScale, QSize available, std::optional<QSize> frame)
+{
+    if (outputScale <= 0)
+        return std::nullopt;
+    for (int scale = wholeScaleFor(outputScale, available, frame); scale >= 1; --scale) {
+        if (wholeIn(scale * kClientWidth / outputScale) && wholeIn(scale * kClientHeight / outputScale))
+            return scale;
+    }
+    return std::nullopt;
+}

@@ -19,3 +19,13 @@ int wholeScaleFor(double asked, QSize available, std::optional<QSize> frame);
 // borders drawn at the window's scale. It depends on the scale tried only, never on the
 // desktop's, so that a higher desktop scale cannot make the window smaller.
 inline constexpr QSize kFrameAllowance(16, 48);
+
+// On a compositor that draws each surface at its output's exact scale, fractions included, a
+// buffer at a whole scale lands on whole pixels of the output only where the window's size in
+// the compositor's units is whole: a window 640 units wide at 1.25 is 512 of them, each buffer
+// pixel one output pixel. The largest whole scale, no larger than wholeScaleFor gives at that
+// output scale, at which the window's size in those units is whole; none where no whole scale
+// is (640 at 1.75 never is, below 7).
+//
+// outputScale: the output's pixels per compositor unit; available and frame as above.
+std::optional<int> exactWholeScaleFor(double outputScale, QSize available, std::optional<QSize> frame);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "render/renderer.h"
+#include "ui/desktop/application.h"
 
 CanvasWidget::CanvasWidget(const Picture& picture, const ShownCanvas& shown, QWidget* parent)
     : QWidget(parent),
@@ -32,6 +33,12 @@ void CanvasWidget::showChanged(const CanvasRegion& changed)
 {
     if (changed.count == 0)
         return;
+    // Under a fractional factor the toolkit's surface would bring back edges of an older frame
+    // round the cells repainted alone.
+    if (toolkitFactorIsFractional()) {
+        update();
+        return;
+    }
     QRegion region;
     // The rectangles come banded, top to bottom and left to right, as QRegion keeps them.
     QVarLengthArray<QRect, 64> rects;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ui/desktop/application.h"
 #include "ui/window/accessible_controls.h"
 
 namespace {
@@ -33,7 +34,11 @@ void StatusText::setText(const QString& text)
     const QString previous = std::exchange(text_, text);
     const QRect before = textBox_;
     layOut();
-    update(before.united(textBox_));
+    // The text's box alone, under a fractional factor, could keep old glyphs at its edges.
+    if (toolkitFactorIsFractional())
+        update();
+    else
+        update(before.united(textBox_));
     // A screen reader reads the text as the part's name and as its text.
     announceNameChange(this);
     announceTextChange(this, previous, text_);
