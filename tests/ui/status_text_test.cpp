@@ -51,6 +51,7 @@ private slots:
     void everyTextIsWholeInsideItsPart();
     void theLongestTextOnTheGridKeepsTheDesktopSizeWhereItFits();
     void aNewTextRepaintsOnlyTheTextBoxes();
+    void aNewTextIsDrawnNotTheOneBefore();
 
 private:
     StatusText* part() const { return window_->findChild<StatusText*>(QStringLiteral("statusText")); }
@@ -145,6 +146,16 @@ void StatusTextTest::aNewTextRepaintsOnlyTheTextBoxes()
     QVERIFY2(part()->contentsRect().contains(painted), "the repaint reached the frame");
     QVERIFY2(painted.width() < part()->contentsRect().width() / 2,
              qPrintable(QStringLiteral("%1 of %2 pixels wide repainted").arg(painted.width()).arg(part()->width())));
+}
+
+// The glyphs are placed when the part is painted: a longer text shown after a shorter one
+// covers more of the part.
+void StatusTextTest::aNewTextIsDrawnNotTheOneBefore()
+{
+    const QRect shorter = inkOf(QStringLiteral("0:0(0)"));
+    const QRect longer = inkOf(QStringLiteral("31:23(71)"));
+    QVERIFY2(longer.width() > shorter.width(),
+             qPrintable(QStringLiteral("%1 and then %2 pixels wide").arg(shorter.width()).arg(longer.width())));
 }
 
 // The desktop's font is set before the toolkit starts, as a desktop session has it.

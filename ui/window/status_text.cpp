@@ -51,8 +51,8 @@ void StatusText::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect inside = contentsRect();
     painter.fillRect(inside, palette().window());
-    if (!run_.isEmpty())
-        painter.drawGlyphRun(QPointF(), run_);
+    if (const QGlyphRun& glyphs = run(); !glyphs.isEmpty())
+        painter.drawGlyphRun(QPointF(), glyphs);
     if (!inside.contains(event->rect()))
         drawFrame(&painter);
 }
@@ -149,48 +149,66 @@ const StatusText::Glyphs& StatusText::glyphsFitting(const QString& text)
     return glyphsAt(largestFitting(fittingPixelSize_, text));
 }
 
-// Places the text's glyphs as a left-aligned, vertically centred line would have them, so
-// the part looks as a whole line drawn by the toolkit does.
+StatusText::Glyph StatusText::glyphOf(const Glyphs& glyphs, QChar ch)
+{
+    const int tabled = ch.unicode() - kFirstTabled;
+    if (tabled >= 0 && tabled < kTabled)
+        return {glyphs.indexes[tabled], glyphs.advances[tabled], glyphs.inks[tabled]};
+    const QFontMetricsF metrics(glyphs.font);
+    return {glyphs.raw.glyphIndexesForString(QString(ch)).value(0), metrics.horizontalAdvance(ch),
+            metrics.boundingRect(ch)};
+}
+
+// Calls visit(glyph, pen position) for each character of the text, placed as a left-aligned,
+// vertically centred line would have them, so the part looks as a whole line drawn by the
+// toolkit does.
+template <typename Visit>
+void StatusText::forEachGlyph(Visit visit) const
+{
+    const QRect inside = contentsRect();
+    const qreal baseline = inside.top() + (inside.height() - shown_->height) / 2 + shown_->ascent;
+    qreal x = inside.left() + shown_->indent;
+    for (const QChar ch : text_) {
+        const Glyph glyph = glyphOf(*shown_, ch);
+        visit(glyph, QPointF(x, baseline));
+        x += glyph.advance;
+    }
+}
+
+// What the text covers; the glyph run itself is made only when the part is painted, once
+// per display frame however often the text changes.
 void StatusText::layOut()
 {
     run_ = QGlyphRun();
+    runMade_ = false;
     textBox_ = QRect();
     if (text_.isEmpty())
         return;
-    const Glyphs& glyphs = glyphsFitting(text_);
-    shown_ = &glyphs;
-    const QRect inside = contentsRect();
-    const qreal baseline = inside.top() + (inside.height() - glyphs.height) / 2 + glyphs.ascent;
+    shown_ = &glyphsFitting(text_);
+    QRectF ink;
+    forEachGlyph([&ink](const Glyph& glyph, QPointF pen) {
+        if (!glyph.ink.isEmpty())
+            ink |= glyph.ink.translated(pen);
+    });
+    // Rounded out, and a pixel more on each side for the glyphs' antialiased edges.
+    textBox_ = ink.toAlignedRect().adjusted(-1, -1, 1, 1) & contentsRect();
+}
+
+const QGlyphRun& StatusText::run()
+{
+    if (runMade_ || text_.isEmpty())
+        return run_;
+    runMade_ = true;
     QList<quint32> indexes;
     QList<QPointF> positions;
     indexes.reserve(text_.size());
     positions.reserve(text_.size());
-    QRectF ink;
-    qreal x = inside.left() + glyphs.indent;
-    for (const QChar ch : text_) {
-        const int tabled = ch.unicode() - kFirstTabled;
-        quint32 index = 0;
-        qreal advance = 0;
-        QRectF box;
-        if (tabled >= 0 && tabled < kTabled) {
-            index = glyphs.indexes[tabled];
-            advance = glyphs.advances[tabled];
-            box = glyphs.inks[tabled];
-        } else {
-            const QFontMetricsF metrics(glyphs.font);
-            index = glyphs.raw.glyphIndexesForString(QString(ch)).value(0);
-            advance = metrics.horizontalAdvance(ch);
-            box = metrics.boundingRect(ch);
-        }
-        indexes.append(index);
-        positions.append(QPointF(x, baseline));
-        if (!box.isEmpty())
-            ink |= box.translated(x, baseline);
-        x += advance;
-    }
-    run_.setRawFont(glyphs.raw);
+    forEachGlyph([&](const Glyph& glyph, QPointF pen) {
+        indexes.append(glyph.index);
+        positions.append(pen);
+    });
+    run_.setRawFont(shown_->raw);
     run_.setGlyphIndexes(indexes);
     run_.setPositions(positions);
-    // Rounded out, and a pixel more on each side for the glyphs' antialiased edges.
-    textBox_ = ink.toAlignedRect().adjusted(-1, -1, 1, 1) & inside;
+    return run_;
 }

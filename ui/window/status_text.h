@@ -46,6 +46,16 @@ private:
         std::array<QRectF, kTabled> inks{};  // from the pen position on the baseline
     };
 
+    struct Glyph {
+        quint32 index = 0;
+        qreal advance = 0;
+        QRectF ink;  // from the pen position on the baseline
+    };
+
+    static Glyph glyphOf(const Glyphs& glyphs, QChar ch);
+    template <typename Visit>
+    void forEachGlyph(Visit visit) const;
+    const QGlyphRun& run();
     const Glyphs& glyphsAt(int pixelSize);
     const Glyphs& glyphsFitting(const QString& text);
     bool fits(const Glyphs& glyphs, const QString& text) const;
@@ -57,6 +67,7 @@ private:
     std::map<int, Glyphs> sizes_;  // by pixel size
     int fittingPixelSize_ = 0;     // the largest size at which any text on the grid fits; 0 until known
     const Glyphs* shown_ = nullptr;
-    QGlyphRun run_;
+    QGlyphRun run_;  // made for the text at its first paint
+    bool runMade_ = false;
     QRect textBox_;  // what the text covers, with a pixel to spare for antialiasing
 };
