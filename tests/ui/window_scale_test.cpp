@@ -22,6 +22,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "render/renderer.h"
@@ -151,6 +152,9 @@ private slots:
     void iconsAreSharp();
     void partialRedrawsEqualAWholeRepaint();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     CanvasWidget* canvas() const { return window_->findChild<CanvasWidget*>(); }
     QAction* action(const QString& text) const;
@@ -171,12 +175,16 @@ private:
     std::unique_ptr<MainWindow> window_;
     // The windows of earlier tests, still shown.
     std::vector<std::unique_ptr<MainWindow>> shownUntilTheEnd_;
+    // Window sizes other than its fixed one that the canvas was painted at, by any window.
+    QStringList squeezedPaints_;
+    bool grabbing_ = false;
 };
 
 void WindowScaleTest::init()
 {
     QVERIFY2(qEnvironmentVariableIntValue("EXPECTED_SCALE") >= 1, "EXPECTED_SCALE names the window's whole device pixel ratio");
     window_ = std::make_unique<MainWindow>();
+    canvas()->installEventFilter(this);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     // A compositor tells a window its exact scale only once the window is on an output, after
@@ -193,9 +201,22 @@ void WindowScaleTest::init()
 // thread, so each test's window stays until the process ends as the program's does.
 void WindowScaleTest::cleanup()
 {
+    const QStringList squeezed = std::exchange(squeezedPaints_, {});
+    QVERIFY2(squeezed.isEmpty(), qPrintable(squeezed.join(u' ')));
     if (onWayland())
         shownUntilTheEnd_.push_back(std::move(window_));
     window_.reset();
+}
+
+// A compositor may suggest a size other than the fixed one, as sway does for a window taller
+// than its output: the window keeps its own size, and never shows a frame squeezed into that.
+bool WindowScaleTest::eventFilter(QObject* watched, QEvent* event)
+{
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    // A grab paints into an image of its own, not the window's surface.
+    if (event->type() == QEvent::Paint && !grabbing_ && window->size() != window->minimumSize())
+        squeezedPaints_.append(QStringLiteral("%1x%2 at ratio %3").arg(window->width()).arg(window->height()).arg(window->devicePixelRatio()));
+    return false;
 }
 
 // The window has its fixed size, and the X window that size in device pixels.
@@ -285,8 +306,10 @@ void WindowScaleTest::fillWithWhiteOnBlackInTheSpectrumView() const
 void WindowScaleTest::drawsAtTheWholeScaleChosenForTheScreen()
 {
     QCOMPARE(window_->devicePixelRatio(), qreal(scale_));
-    QCOMPARE(surface().size(), window_->size() * scale_);
-    // 640 x 480, and taller only by what a menu bar larger than its room takes.
+    QCOMPARE(surface().size(), window_->minimumSize() * scale_);
+    // 640 x 480, and taller only by what a menu bar larger than its room takes. Where the
+    // compositor suggests another size, the window takes its own back.
+    QTRY_COMPARE_WITH_TIMEOUT(window_->size(), window_->minimumSize(), 30000);
     QCOMPARE(window_->width(), 640);
     QVERIFY(window_->height() >= 480);
 }
@@ -533,7 +556,9 @@ void WindowScaleTest::partialRedrawsEqualAWholeRepaint()
         QTest::mouseMove(canvas(), pos);
         // The surface first: the movement reaches the canvas at its display frame.
         const QImage shown = onSurface(canvas());
+        grabbing_ = true;
         const QImage whole = canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        grabbing_ = false;
         QVERIFY(shown == whole);
         // The status text, which names the cell under the pointer, repaints only its text's box,
         // which may come a frame after the canvas; an older frame's edges would stay.

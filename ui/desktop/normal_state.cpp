@@ -119,12 +119,15 @@ void NormalStateKeeper::stateReported(QWindow& window)
 
 // In the normal state a configured size is only a suggestion, which the toolkit takes: sway
 // suggests the size of a small output for a floating window taller than it. The window keeps
-// its fixed size, so no part of its layout is squeezed under another.
+// its fixed size, so no part of its layout is squeezed under another. The toolkit paints the
+// surface the configure exposed before the size is back, so frames are held until it is.
 void NormalStateKeeper::keepFixedAgainstSuggestion()
 {
     const bool fixedLimits = window_.minimumSize() == window_.maximumSize();
-    if (fixedLimits && !surfaceHasFixedSize(window_) && !(watched_->windowStates() & kUnwantedStates))
-        QMetaObject::invokeMethod(this, [this] { window_.resize(window_.minimumSize()); }, Qt::QueuedConnection);
+    if (!fixedLimits || surfaceHasFixedSize(window_) || (watched_->windowStates() & kUnwantedStates))
+        return;
+    holdFrames();
+    QMetaObject::invokeMethod(this, [this] { window_.resize(window_.minimumSize()); }, Qt::QueuedConnection);
 }
 
 void NormalStateKeeper::keepFixedWhileNormal()

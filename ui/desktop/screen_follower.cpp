@@ -10,15 +10,30 @@
 
 #include "ui/desktop/desktop_text.h"
 
+namespace {
+
+// A window manager that never gives the window its size back gets its frames back after this,
+// generous for a busy machine.
+constexpr int kSizeNeverCameMs = 3000;
+
+bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+}  // namespace
+
 ScreenFollower::ScreenFollower(QWidget& window, std::function<QSize()> fixedSize)
     : QObject(&window), window_(window), fixedSize_(std::move(fixedSize)), desktopFont_(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
 {
+    sizeNeverCame_.setSingleShot(true);
+    sizeNeverCame_.setInterval(kSizeNeverCameMs);
+    connect(&sizeNeverCame_, &QTimer::timeout, this, &ScreenFollower::releaseFrames);
     follow(false);
     window_.installEventFilter(this);
 }
 
 bool ScreenFollower::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == &window_ && event->type() == QEvent::Resize)
+        holdFramesUntilFixed();
     if (watched != &window_ || event->type() != QEvent::Show)
         return false;
     // The controls take their sizes from the text once polished, just before the window shows.
@@ -46,12 +61,13 @@ void ScreenFollower::follow(bool screenChanged)
     if (font != window_.font())
         window_.setFont(font);
     const QSize size = fixedSize_();
+    fixed_ = size;
     // The toolkit keeps a fixed size in the window's own pixels, but may leave the native
     // window and its size hints at the old screen's device pixels: a size different for a
     // moment makes it send both again.
     // On Wayland the surface keeps its size in the window's own pixels on every output, and a
     // size that changed for a moment would be a frame the compositor checks against its state.
-    if (!screenChanged || QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (!screenChanged || onWayland()) {
         window_.setFixedSize(size);
         return;
     }
@@ -61,4 +77,32 @@ void ScreenFollower::follow(bool screenChanged)
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_.resize(size + QSize(0, 1));
     QTimer::singleShot(0, this, [this, size] { window_.setFixedSize(size); });
+}
+
+// Moved onto a screen of another scale, the X window keeps its device pixels for a moment, and
+// the toolkit lays the window out at that size in the new screen's pixels: a frame of it would
+// show part of the layout squeezed over the rest. On Wayland the window's size never follows
+// the output's scale, and the normal state keeper holds frames against a compositor's size.
+void ScreenFollower::holdFramesUntilFixed()
+{
+    if (onWayland() || !window_.isVisible())
+        return;
+    if (window_.size() == fixed_) {
+        releaseFrames();
+        return;
+    }
+    sizeNeverCame_.start();
+    if (holdingFrames_)
+        return;
+    holdingFrames_ = true;
+    window_.setUpdatesEnabled(false);
+}
+
+void ScreenFollower::releaseFrames()
+{
+    sizeNeverCame_.stop();
+    if (!holdingFrames_)
+        return;
+    holdingFrames_ = false;
+    window_.setUpdatesEnabled(true);
 }

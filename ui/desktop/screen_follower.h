@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QObject>
 #include <QSize>
+#include <QTimer>
 #include <functional>
 
 class QWidget;
@@ -20,9 +21,14 @@ protected:
 
 private:
     void follow(bool screenChanged);
+    void holdFramesUntilFixed();
+    void releaseFrames();
 
     QWidget& window_;
     std::function<QSize()> fixedSize_;
     QFont desktopFont_;
     bool watchingScreen_ = false;
+    QSize fixed_;
+    bool holdingFrames_ = false;
+    QTimer sizeNeverCame_;
 };
