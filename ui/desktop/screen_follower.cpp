@@ -33,7 +33,7 @@ ScreenFollower::ScreenFollower(QWidget& window, std::function<QSize()> fixedSize
 bool ScreenFollower::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &window_ && event->type() == QEvent::Resize)
-        holdFramesUntilFixed();
+        resized();
     if (watched != &window_ || event->type() != QEvent::Show)
         return false;
     // The controls take their sizes from the text once polished, just before the window shows.
@@ -73,6 +73,7 @@ void ScreenFollower::follow(bool screenChanged)
     }
     // An X window manager holds the window to its old size hints: they are lifted first, and
     // the size asked again once the window system has them.
+    holdFrames();
     window_.setMinimumSize(0, 0);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_.resize(size + QSize(0, 1));
@@ -80,17 +81,33 @@ void ScreenFollower::follow(bool screenChanged)
 }
 
 // Moved onto a screen of another scale, the X window keeps its device pixels for a moment, and
-// the toolkit lays the window out at that size in the new screen's pixels: a frame of it would
-// show part of the layout squeezed over the rest. On Wayland the window's size never follows
-// the output's scale, and the normal state keeper holds frames against a compositor's size.
-void ScreenFollower::holdFramesUntilFixed()
+// the toolkit lays the window out at that size in the new screen's pixels, before the window
+// has the new screen's ratio: a frame of it would show part of the layout squeezed over the
+// rest.
+// A size a window manager gives on the same screen is drawn as it comes. On Wayland the
+// window's size never follows the output's scale, and the normal state keeper holds frames
+// against a compositor's size.
+void ScreenFollower::resized()
 {
     if (onWayland() || !window_.isVisible())
         return;
-    if (window_.size() == fixed_) {
+    if (window_.size() == fixed_)
         releaseFrames();
-        return;
-    }
+    else if (holdingFrames_ || screenChangeUnderway())
+        holdFrames();
+}
+
+// The window lies on another screen than it has, or has its screen but not yet that screen's
+// ratio.
+bool ScreenFollower::screenChangeUnderway() const
+{
+    const QScreen* screen = window_.screen();
+    const QScreen* under = QGuiApplication::screenAt(window_.geometry().center());
+    return (under && under != screen) || (screen && window_.devicePixelRatio() != screen->devicePixelRatio());
+}
+
+void ScreenFollower::holdFrames()
+{
     sizeNeverCame_.start();
     if (holdingFrames_)
         return;

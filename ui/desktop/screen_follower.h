@@ -21,7 +21,9 @@ protected:
 
 private:
     void follow(bool screenChanged);
-    void holdFramesUntilFixed();
+    void resized();
+    bool screenChangeUnderway() const;
+    void holdFrames();
     void releaseFrames();
 
     QWidget& window_;
