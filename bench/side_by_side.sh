@@ -5,7 +5,8 @@
 # one xdotool client sends the moves of a stroke, MOVES of them PACE seconds apart.
 #
 # Usage: bench/side_by_side.sh BUILD_DIR [REPEATS]   (a Release build with the benchmarks)
-# Environment: MOVES (1000), PACE (0.0025), CALLGRIND=0 to skip the instruction counts,
+# Environment: MOVES (1000), PACE (0.0025), STARTS (21) launches of each program for the
+# start-up time besides those of the strokes, CALLGRIND=0 to skip the instruction counts,
 # SHOTS=FOLDER to keep a screenshot of each case after its stroke (to check the strokes),
 # NAMES to run only some of vantrel, bare and mtpaint (no ratios then), KEEP=FOLDER to keep
 # the callgrind files.
@@ -22,6 +23,7 @@ build=$(realpath "${1:?usage: side_by_side.sh BUILD_DIR [REPEATS]}")
 repeats=${2:-3}
 moves=${MOVES:-1000}
 pace=${PACE:-0.0025}
+starts=${STARTS:-21}
 callgrind=${CALLGRIND:-1}
 vantrel=$build/ui/vantrel
 bare=$build/bench/bare_window
@@ -210,6 +212,15 @@ count_startup() {
   rm -f "$work"/startup.out*
 }
 
+# One launch for the start-up time alone: a start-up varies by several per cent from one to
+# the next, more than the programs differ, so it takes more samples than the strokes give.
+launch() {
+  start_server
+  start_program "$1"
+  echo "$started_ms" >>"$work/startup-$1"
+  stop_all
+}
+
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 column_median() { awk -v c="$2" '{print $c}' "$1" | median; }
 
@@ -220,6 +231,11 @@ for ((r = 0; r < repeats; ++r)); do
     for name in "${names[@]}"; do measure "$name" "$stroke"; done
   done
 done
+if ((repeats > 0)); then
+  for ((r = 0; r < starts; ++r)); do
+    for name in "${names[@]}"; do launch "$name"; done
+  done
+fi
 if [ "$callgrind" = 1 ]; then
   for stroke in "${strokes[@]}"; do
     for name in "${names[@]}"; do count "$name" "$stroke"; done
@@ -246,7 +262,7 @@ if ((repeats > 0)); then
     done
   done
   echo
-  echo "Start-up to the first mapped window (median, ms) and resident memory after start-up (median, KiB)"
+  echo "Start-up to the first mapped window (median of $((3 * repeats + starts)), ms) and resident memory after start-up (median, KiB)"
   for name in "${names[@]}"; do
     up=$(median <"$work/startup-$name")
     rss=$(median <"$work/rss-$name")
