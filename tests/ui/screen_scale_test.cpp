@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "ui/desktop/compositor_outputs.h"
+#include "ui/desktop/compositor_offer.h"
 #include "ui/desktop/screen_scale.h"
 
 namespace {
@@ -95,7 +95,7 @@ TEST(ScreenScale, LargestWholeScaleThatIsWholeInTheCompositorsUnits)
 
 struct OutputCase {
     const char* description;
-    CompositorOutputs told;
+    CompositorOffer told;
     QString screen;
     QSize units;
     std::optional<double> expected;

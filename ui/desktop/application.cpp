@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/desktop/compositor_outputs.h"
+#include "ui/desktop/compositor_offer.h"
 #include "ui/desktop/desktop_text.h"
 #include "ui/desktop/frame_extents.h"
 #include "ui/desktop/screen_scale.h"
@@ -165,7 +165,7 @@ constexpr bool kToolkitTakesFractionalScales = QT_VERSION >= QT_VERSION_CHECK(6,
 // A compositor's fractional output scale, where a whole scale is drawn on it 1:1: the screen
 // at that whole scale. The window's ratio then comes from the output's exact scale, which
 // the compositor tells the window only once it is shown, not from the screen's.
-std::optional<ScreenScale> exactFractionalScale(const QScreen& screen, const CompositorOutputs& told)
+std::optional<ScreenScale> exactFractionalScale(const QScreen& screen, const CompositorOffer& told)
 {
     const double globalFactor = givenGlobalFactor();
     const QSize units(int(std::lround(screen.geometry().width() * globalFactor)),
@@ -182,15 +182,15 @@ std::optional<ScreenScale> exactFractionalScale(const QScreen& screen, const Com
     return ScreenScale{screen.name(), ratio, *scale, true};
 }
 
-std::vector<ScreenScale> wholeScales()
+std::vector<ScreenScale> wholeScales(const CompositorOffer& offer)
 {
     std::vector<ScreenScale> scales;
     std::optional<std::optional<QSize>> frame;  // asked for once, and only where a choice is made
     const double globalFactor = givenGlobalFactor();
-    const CompositorOutputs told =
-        kToolkitTakesFractionalScales && compositorSetsTheRatio() ? askCompositorOutputs() : CompositorOutputs{};
+    const bool exactScalesTaken = kToolkitTakesFractionalScales && compositorSetsTheRatio();
     for (const QScreen* screen : QGuiApplication::screens()) {
-        if (const std::optional<ScreenScale> exact = exactFractionalScale(*screen, told)) {
+        if (const std::optional<ScreenScale> exact =
+                exactScalesTaken ? exactFractionalScale(*screen, offer) : std::nullopt) {
             scales.push_back(*exact);
             continue;
         }
@@ -332,9 +332,9 @@ bool fractionalFactor = false;
 // no global one, so no screen's scale is a fraction of another's. A compositor's ratio can
 // only be multiplied, by one global factor fitted to the primary screen.
 std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> application, ToolkitArguments& arguments,
-                                             const LaunchIds& launchIds)
+                                             const LaunchIds& launchIds, const CompositorOffer& offer)
 {
-    const std::vector<ScreenScale> scales = wholeScales();
+    const std::vector<ScreenScale> scales = wholeScales(offer);
     if (scales.empty() || asGiven(scales))
         return application;
     const bool globalFactorOnly = compositorSetsTheRatio();
@@ -376,10 +376,11 @@ std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
     const LaunchIds launchIds;
     const WholeScaleSettings wholeScaleSettings;
-    chooseTitleBarOwner();
+    const CompositorOffer offer = askCompositor();
+    chooseTitleBarOwner(offer);
     auto application = std::make_unique<QApplication>(arguments.argc, arguments.argv.data());
     rememberDesktopTextSizes();
-    application = rebuildAtScale(std::move(application), arguments, launchIds);
+    application = rebuildAtScale(std::move(application), arguments, launchIds, offer);
     releaseMessages(previous);
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     return application;

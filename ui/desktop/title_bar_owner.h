@@ -7,10 +7,11 @@
 // own (ui/window/title_strip.h).
 enum class TitleBarOwner { Desktop, Program };
 
-// Asks the Wayland compositor the toolkit will connect to, before the application is built;
-// where the program must draw its title bar, the toolkit is told to draw none. Nothing is
-// asked where the toolkit is told to use another platform or no compositor answers.
-void chooseTitleBarOwner();
+struct CompositorOffer;
+
+// From what the Wayland compositor the toolkit will connect to offers, before the application
+// is built; where the program must draw its title bar, the toolkit is told to draw none.
+void chooseTitleBarOwner(const CompositorOffer& offer);
 // What chooseTitleBarOwner decided, for the window about to be shown on the platform the
 // toolkit did start: the program draws its title bar only on Wayland.
 TitleBarOwner titleBarOwner();

@@ -1,7 +1,8 @@
-#include "ui/desktop/compositor_outputs.h"
+#include "ui/desktop/compositor_offer.h"
 
 #include <wayland-client.h>
 
+#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +11,10 @@
 namespace {
 
 constexpr const char* kFractionalScaleManager = "wp_fractional_scale_manager_v1";
+// The global a compositor offers where it draws the title bars of the windows that ask it to;
+// the toolkit asks whenever the global is there.
+constexpr const char* kDecorationManager = "zxdg_decoration_manager_v1";
+constexpr const char* kPlatformVariable = "QT_QPA_PLATFORM";
 constexpr const char* kViewporter = "wp_viewporter";
 // The version that names the output, as the toolkit names its screen.
 constexpr uint32_t kNamedOutputVersion = 4;
@@ -24,6 +29,7 @@ struct Output {
 struct Registry {
     bool fractionalScales = false;
     bool viewporter = false;
+    bool decorationManager = false;
     // Each output keeps its place: its listener holds its address.
     std::vector<std::unique_ptr<Output>> outputs;
 };
@@ -55,6 +61,8 @@ void noteGlobal(void* data, wl_registry* registry, uint32_t id, const char* inte
         seen->fractionalScales = true;
     else if (std::strcmp(interface, kViewporter) == 0)
         seen->viewporter = true;
+    else if (std::strcmp(interface, kDecorationManager) == 0)
+        seen->decorationManager = true;
     else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         auto output = std::make_unique<Output>();
         output->proxy = static_cast<wl_output*>(
@@ -68,11 +76,31 @@ void ignoreRemovedGlobal(void*, wl_registry*, uint32_t) {}
 
 constexpr wl_registry_listener kRegistryListener = {noteGlobal, ignoreRemovedGlobal};
 
+// Only where a Wayland socket can be named: without one the client library prints its own
+// complaint, and the program's start-up failure must stay one line.
+bool waylandSocketNamed(const QByteArray& platform)
+{
+    const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+    if (socket.startsWith('/'))
+        return true;
+    const bool waylandAsked = !socket.isEmpty() || platform.contains("wayland") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    return waylandAsked && !qgetenv("XDG_RUNTIME_DIR").isEmpty();
+}
+
+bool toolkitMayUseWayland()
+{
+    const QByteArray platform = qgetenv(kPlatformVariable);
+    return (platform.isEmpty() || platform.contains("wayland")) && waylandSocketNamed(platform);
+}
+
 }  // namespace
 
-CompositorOutputs askCompositorOutputs()
+CompositorOffer askCompositor()
 {
-    CompositorOutputs told;
+    CompositorOffer told;
+    if (!toolkitMayUseWayland())
+        return told;
+    // The same compositor the toolkit connects to: WAYLAND_DISPLAY, or the default socket.
     wl_display* display = wl_display_connect(nullptr);
     if (!display)
         return told;
@@ -89,13 +117,15 @@ CompositorOutputs askCompositorOutputs()
         else
             wl_output_destroy(output->proxy);
     }
+    told.answered = answered;
     told.takesFractionalScales = answered && seen.fractionalScales && seen.viewporter;
+    told.decoratesWindows = answered && seen.decorationManager;
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return told;
 }
 
-std::optional<double> outputScaleOf(const CompositorOutputs& told, const QString& name, QSize units)
+std::optional<double> outputScaleOf(const CompositorOffer& told, const QString& name, QSize units)
 {
     if (!told.takesFractionalScales || units.isEmpty())
         return std::nullopt;
