@@ -21,11 +21,8 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 
 }  // namespace
 
-NormalStateKeeper::NormalStateKeeper(QWidget& window) : QObject(&window), window_(window)
+NormalStateKeeper::NormalStateKeeper(QWidget& window) : QObject(&window), window_(window), frames_(window, kNoAnswerMs)
 {
-    noAnswer_.setSingleShot(true);
-    noAnswer_.setInterval(kNoAnswerMs);
-    connect(&noAnswer_, &QTimer::timeout, this, &NormalStateKeeper::releaseFrames);
     window_.installEventFilter(this);
 }
 
@@ -77,7 +74,7 @@ void NormalStateKeeper::resized()
     centreClientInSurface(window_);
     if (!watched_)
         return;
-    if (!holdingFrames_) {
+    if (!frames_.holding()) {
         keepFixedAgainstSuggestion();
         return;
     }
@@ -193,20 +190,8 @@ void NormalStateKeeper::askForNormalOnce(QWindow& window)
 
 void NormalStateKeeper::holdFrames()
 {
-    if (!onWayland())
-        return;
-    noAnswer_.start();
-    if (holdingFrames_)
-        return;
-    holdingFrames_ = true;
-    window_.setUpdatesEnabled(false);
+    if (onWayland())
+        frames_.hold();
 }
 
-void NormalStateKeeper::releaseFrames()
-{
-    noAnswer_.stop();
-    if (!holdingFrames_)
-        return;
-    holdingFrames_ = false;
-    window_.setUpdatesEnabled(true);
-}
+void NormalStateKeeper::releaseFrames() { frames_.release(); }

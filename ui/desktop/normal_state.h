@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+
+#include "ui/desktop/frame_hold.h"
 
 class QWidget;
 class QWindow;
@@ -39,11 +40,10 @@ private:
 
     QWidget& window_;
     QWindow* watched_ = nullptr;
-    bool holdingFrames_ = false;
+    FrameHold frames_;
     Qt::WindowStates reported_;
     bool programAsked_ = false;
     bool keeperAsking_ = false;
     bool askedForFullScreen_ = false;
     Qt::WindowStates askedToLeave_;
-    QTimer noAnswer_;
 };

@@ -21,11 +21,12 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(QLatin1Stri
 }  // namespace
 
 ScreenFollower::ScreenFollower(QWidget& window, std::function<QSize()> fixedSize)
-    : QObject(&window), window_(window), fixedSize_(std::move(fixedSize)), desktopFont_(QFontDatabase::systemFont(QFontDatabase::GeneralFont))
+    : QObject(&window),
+      window_(window),
+      fixedSize_(std::move(fixedSize)),
+      desktopFont_(QFontDatabase::systemFont(QFontDatabase::GeneralFont)),
+      frames_(window, kSizeNeverCameMs)
 {
-    sizeNeverCame_.setSingleShot(true);
-    sizeNeverCame_.setInterval(kSizeNeverCameMs);
-    connect(&sizeNeverCame_, &QTimer::timeout, this, &ScreenFollower::releaseFrames);
     follow(false);
     window_.installEventFilter(this);
 }
@@ -73,7 +74,7 @@ void ScreenFollower::follow(bool screenChanged)
     }
     // An X window manager holds the window to its old size hints: they are lifted first, and
     // the size asked again once the window system has them.
-    holdFrames();
+    frames_.hold();
     window_.setMinimumSize(0, 0);
     window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     window_.resize(size + QSize(0, 1));
@@ -92,9 +93,9 @@ void ScreenFollower::resized()
     if (onWayland() || !window_.isVisible())
         return;
     if (window_.size() == fixed_)
-        releaseFrames();
-    else if (holdingFrames_ || screenChangeUnderway())
-        holdFrames();
+        frames_.release();
+    else if (frames_.holding() || screenChangeUnderway())
+        frames_.hold();
 }
 
 // The window lies on another screen than it has, or has its screen but not yet that screen's
@@ -104,22 +105,4 @@ bool ScreenFollower::screenChangeUnderway() const
     const QScreen* screen = window_.screen();
     const QScreen* under = QGuiApplication::screenAt(window_.geometry().center());
     return (under && under != screen) || (screen && window_.devicePixelRatio() != screen->devicePixelRatio());
-}
-
-void ScreenFollower::holdFrames()
-{
-    sizeNeverCame_.start();
-    if (holdingFrames_)
-        return;
-    holdingFrames_ = true;
-    window_.setUpdatesEnabled(false);
-}
-
-void ScreenFollower::releaseFrames()
-{
-    sizeNeverCame_.stop();
-    if (!holdingFrames_)
-        return;
-    holdingFrames_ = false;
-    window_.setUpdatesEnabled(true);
 }

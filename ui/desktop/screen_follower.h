@@ -3,8 +3,9 @@
 #include <QFont>
 #include <QObject>
 #include <QSize>
-#include <QTimer>
 #include <functional>
+
+#include "ui/desktop/frame_hold.h"
 
 class QWidget;
 
@@ -23,14 +24,11 @@ private:
     void follow(bool screenChanged);
     void resized();
     bool screenChangeUnderway() const;
-    void holdFrames();
-    void releaseFrames();
 
     QWidget& window_;
     std::function<QSize()> fixedSize_;
     QFont desktopFont_;
     bool watchingScreen_ = false;
     QSize fixed_;
-    bool holdingFrames_ = false;
-    QTimer sizeNeverCame_;
+    FrameHold frames_;
 };
