@@ -175,7 +175,7 @@ private:
     std::unique_ptr<MainWindow> window_;
     // The windows of earlier tests, still shown.
     std::vector<std::unique_ptr<MainWindow>> shownUntilTheEnd_;
-    // Window sizes other than its fixed one that the canvas was painted at, by any window.
+    // Window sizes smaller than its fixed one that the canvas was painted at, by any window.
     QStringList squeezedPaints_;
     bool grabbing_ = false;
 };
@@ -208,13 +208,17 @@ void WindowScaleTest::cleanup()
     window_.reset();
 }
 
-// A compositor may suggest a size other than the fixed one, as sway does for a window taller
-// than its output: the window keeps its own size, and never shows a frame squeezed into that.
+// A compositor may suggest a size smaller than the fixed one, as sway does for a window taller
+// than its output, and a window moved onto another screen may have its old device pixels for
+// a moment: the window keeps its own size, and never shows a frame squeezed into less. (On X
+// a move makes the window one pixel taller for a moment, which hides nothing.)
 bool WindowScaleTest::eventFilter(QObject* watched, QEvent* event)
 {
     const QWidget* window = static_cast<QWidget*>(watched)->window();
+    const QSize fixed = window->minimumSize();
+    const bool squeezed = window->width() < fixed.width() || window->height() < fixed.height();
     // A grab paints into an image of its own, not the window's surface.
-    if (event->type() == QEvent::Paint && !grabbing_ && window->size() != window->minimumSize())
+    if (event->type() == QEvent::Paint && !grabbing_ && squeezed)
         squeezedPaints_.append(QStringLiteral("%1x%2 at ratio %3").arg(window->width()).arg(window->height()).arg(window->devicePixelRatio()));
     return false;
 }
