@@ -84,8 +84,7 @@ void ScreenFollower::follow(bool screenChanged)
 // Moved onto a screen of another scale, the X window keeps its device pixels for a moment, and
 // the toolkit lays the window out at that size in the new screen's pixels, before the window
 // has the new screen's ratio: a frame of it would show part of the layout squeezed over the
-// rest.
-// A size a window manager gives on the same screen is drawn as it comes. On Wayland the
+// rest. A size a window manager gives on the same screen is drawn as it comes. On Wayland the
 // window's size never follows the output's scale, and the normal state keeper holds frames
 // against a compositor's size.
 void ScreenFollower::resized()
