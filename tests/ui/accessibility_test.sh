@@ -41,10 +41,17 @@ cleanup() {
 trap cleanup EXIT
 
 start_x_server "$work" || { echo "FAIL: the X server did not start" >&2; exit 1; }
-# A window manager, as on a desktop: it gives the message box the keyboard.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+# A window manager, as on a desktop: it gives the message box the keyboard. It keeps its
+# settings and cache in the test's own folder, apart from any other test's.
+mkdir -p "$work/wm-home"
+HOME="$work/wm-home" XDG_CONFIG_HOME="$work/wm-home/.config" XDG_CACHE_HOME="$work/wm-home/.cache" \
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
 window_manager=$!
-wait_for_window_manager || { echo "FAIL: the window manager did not start" >&2; exit 1; }
+if ! wait_for_window_manager; then
+  echo "FAIL: the window manager did not start" >&2
+  sed 's/^/  openbox: /' "$work/openbox.log" >&2
+  exit 1
+fi
 
 # The program's own leak suppressions must be enough: none come from the test run.
 unset LSAN_OPTIONS
