@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -14,6 +16,10 @@ int main(int argc, char* argv[])
     // first: the status text and the cursor outline repaint the same few pixels all the time.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Besides the window's own, the only threads are the toolkit's helpers and the one that
+    // reads the font configuration at start-up: a heap of their own each would cost more
+    // resident memory than they use, and they seldom allocate at the same time.
+    mallopt(M_ARENA_MAX, 1);
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     // Once the window can open: a start without a display still says only that.
     std::fputs(ignoredArgumentsLine(argc, argv).c_str(), stderr);

@@ -18,6 +18,7 @@
 
 #include "ui/desktop/compositor_offer.h"
 #include "ui/desktop/desktop_text.h"
+#include "ui/desktop/font_config_preload.h"
 #include "ui/desktop/frame_extents.h"
 #include "ui/desktop/screen_scale.h"
 #include "ui/desktop/title_bar_owner.h"
@@ -370,6 +371,7 @@ std::unique_ptr<QApplication> rebuildAtScale(std::unique_ptr<QApplication> appli
 
 std::unique_ptr<QApplication> createApplication(int argc, char* argv[])
 {
+    const FontConfigPreload fontConfig;
     keepNoToolkitSettings();
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(kRounding);
     ToolkitArguments& arguments = toolkitArguments(argc > 0 && argv[0] ? argv[0] : kProgramName);
