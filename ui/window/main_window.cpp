@@ -255,10 +255,17 @@ void MainWindow::createStatusTip()
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (type == QEvent::Expose && !fullIconSet_ && watched == static_cast<QObject*>(windowHandle())) {
-        // Queued, so it comes after the expose has painted and shown the first frame.
-        fullIconSet_ = true;
-        QMetaObject::invokeMethod(this, [this] { setWindowIcon(applicationIcon()); }, Qt::QueuedConnection);
+    if (type == QEvent::Expose && !firstFrameSeen_ && watched == static_cast<QObject*>(windowHandle())) {
+        // Queued, so it comes after the expose has painted and shown the first frame: the
+        // icon's other sizes, and the status text's glyphs before the pointer needs them.
+        firstFrameSeen_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowIcon(applicationIcon());
+                statusText_->prepareForGrid();
+            },
+            Qt::QueuedConnection);
         return false;
     }
     if (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress)
@@ -273,7 +280,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (type == QEvent::MouseMove)
-        updateStatusTip(mouse->globalPosition());
+        updateStatusTip(mouse->position().toPoint());
     forwardDragToCanvas(*mouse);
     return false;
 }
@@ -289,10 +296,11 @@ void MainWindow::forwardDragToCanvas(const QMouseEvent& event)
         canvas_->uncapturedMove(pos, event.buttons());
 }
 
-void MainWindow::updateStatusTip(QPointF globalPos)
+// The window's own pointer events come in the window's coordinates, which are this widget's.
+void MainWindow::updateStatusTip(QPoint pos)
 {
-    const QPoint pos = mapFromGlobal(globalPos.toPoint());
-    const int clientTop = menuBar()->y() + menuBar()->height();
+    const QWidget* menu = menuBar();
+    const int clientTop = menu->y() + menu->height();
     const QRect clientArea(0, clientTop, width(), height() - clientTop);
     const int x = clientArea.contains(pos) ? pos.x() : -1;
     const std::optional<QString> text = statusTipText(x, editor_.leftColour(), editor_.rightColour());

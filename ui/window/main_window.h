@@ -64,7 +64,7 @@ private:
     QAction* addCommand(QMenu* menu, CommandId id, const char* label);
     void runCommand(CommandId id);
     QAction* action(CommandId id) const { return actions_[static_cast<int>(id)]; }
-    void updateStatusTip(QPointF globalPos);
+    void updateStatusTip(QPoint pos);
     void forwardDragToCanvas(const QMouseEvent& event);
 
     Picture picture_;
@@ -83,5 +83,5 @@ private:
     StatusText* statusText_ = nullptr;
     FramePacer* framePacer_ = nullptr;
     TitleStrip* titleStrip_ = nullptr;  // only where nothing else draws a title bar
-    bool fullIconSet_ = false;
+    bool firstFrameSeen_ = false;  // what waits for the first frame has been queued
 };

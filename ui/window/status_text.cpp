@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -18,6 +19,13 @@ namespace {
 // pointer moves over the grid; digits share one width in the fonts desktops use, and any
 // wider text is fitted on its own.
 const QString kLongestOnGrid = QStringLiteral("31:23(71)");
+
+// What the texts on the grid are made of.
+const QString kGridCharacters = QStringLiteral("0123456789:()");
+
+// Pen positions fall on any 64th of a device pixel; the toolkit renders a glyph once for each
+// of the fewer subpixel offsets it tells apart, so every 64th reaches each of them.
+constexpr int kPenFractions = 64;
 
 }  // namespace
 
@@ -42,6 +50,31 @@ void StatusText::setText(const QString& text)
     // A screen reader reads the text as the part's name and as its text.
     announceNameChange(this);
     announceTextChange(this, previous, text_);
+}
+
+void StatusText::prepareForGrid()
+{
+    const Glyphs& glyphs = glyphsFitting(kLongestOnGrid);
+    const qreal ratio = devicePixelRatioF();
+    const QList<quint32> characters = glyphs.raw.glyphIndexesForString(kGridCharacters);
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (int fraction = 0; fraction < kPenFractions; ++fraction) {
+        const QPointF pen((1 + qreal(fraction) / kPenFractions) / ratio, glyphs.ascent);
+        for (const quint32 index : characters) {
+            indexes.append(index);
+            positions.append(pen);
+        }
+    }
+    QGlyphRun run;
+    run.setRawFont(glyphs.raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    // In the format and at the ratio the window is painted in, so the same renderings are kept.
+    QImage scratch(QSize(1 + 2 * glyphs.pixelSize, 1 + 2 * glyphs.pixelSize) * ratio, QImage::Format_RGB32);
+    scratch.setDevicePixelRatio(ratio);
+    QPainter painter(&scratch);
+    painter.drawGlyphRun(QPointF(), run);
 }
 
 int StatusText::shownPixelSize() const { return shown_ ? shown_->pixelSize : QFontInfo(font()).pixelSize(); }

@@ -24,6 +24,10 @@ public:
     // The pixel size the text is drawn at.
     int shownPixelSize() const;
 
+    // Measures the font at the size the grid's texts are shown at and renders each character
+    // they are made of, off screen, so that the first move over the canvas does neither.
+    void prepareForGrid();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
