@@ -1,7 +1,8 @@
 // The status text on a real X server whose desktop font is DESKTOP_FONT_PT points of DejaVu
 // Sans, set as GTK desktops set it and read through the toolkit's GTK platform theme: every
 // text is whole inside its part, at the desktop's size where it fits there and smaller only
-// where it does not, and a new text repaints no more than the text's own boxes.
+// where it does not, and a new text repaints no more than the text's own boxes and leaves the
+// part as a repaint of all of it would.
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -52,10 +53,13 @@ private slots:
     void theLongestTextOnTheGridKeepsTheDesktopSizeWhereItFits();
     void aNewTextRepaintsOnlyTheTextBoxes();
     void aNewTextIsDrawnNotTheOneBefore();
+    void aNewTextReachesTheScreenAsTheWholePartWouldShowIt();
 
 private:
     StatusText* part() const { return window_->findChild<StatusText*>(QStringLiteral("statusText")); }
     QRect inkOf(const QString& text) const;
+    QImage shownOnScreen() const;
+    void waitForTheFrame() const;
 
     std::unique_ptr<MainWindow> window_;
 };
@@ -156,6 +160,44 @@ void StatusTextTest::aNewTextIsDrawnNotTheOneBefore()
     const QRect longer = inkOf(QStringLiteral("31:23(71)"));
     QVERIFY2(longer.width() > shorter.width(),
              qPrintable(QStringLiteral("%1 and then %2 pixels wide").arg(shorter.width()).arg(longer.width())));
+}
+
+void StatusTextTest::waitForTheFrame() const
+{
+    QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitFor([this] { return !window_->framePending(); }));
+}
+
+// What the X server shows of the part, in device pixels.
+QImage StatusTextTest::shownOnScreen() const
+{
+    const QPoint at = part()->mapTo(window_.get(), QPoint());
+    return window_->screen()
+        ->grabWindow(window_->winId(), at.x(), at.y(), part()->width(), part()->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// A new text repaints only its own and the old text's boxes; the part then shows what a
+// repaint of the whole part shows, to the pixel, as the X server has it.
+void StatusTextTest::aNewTextReachesTheScreenAsTheWholePartWouldShowIt()
+{
+    QStringList texts;
+    for (int x = 0; x < 32; ++x)
+        texts << QStringLiteral("%1:%2(%3)").arg(x).arg((x * 7) % 24).arg((x * 13) % 72);
+    for (int y = 0; y < 24; ++y)
+        texts << QStringLiteral("%1:%2(%3)").arg((y * 5) % 32).arg(y).arg(71 - 3 * y);
+    // Text past the ends of the grid, drawn smaller, glyphs that reach past their advances,
+    // and none.
+    texts << QStringLiteral("-1:4") << QStringLiteral("-1234:-5678") << QStringLiteral("ffjVAWfly") << QString();
+    for (const QString& text : texts) {
+        part()->setText(text);
+        waitForTheFrame();
+        const QImage repainted = shownOnScreen();
+        part()->update();
+        waitForTheFrame();
+        QVERIFY2(repainted == shownOnScreen(), qPrintable(QStringLiteral("\"%1\" differs").arg(text)));
+    }
 }
 
 // The desktop's font is set before the toolkit starts, as a desktop session has it.
