@@ -1,5 +1,7 @@
 #include "ui/desktop/frame_hold.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 FrameHold::FrameHold(QWidget& window, int timeoutMs) : window_(window)
@@ -25,4 +27,8 @@ void FrameHold::release()
         return;
     holding_ = false;
     window_.setUpdatesEnabled(true);
+    // A repaint that came while the frames were held leaves its region marked, and the
+    // toolkit takes a marked region for one whose repaint is already on its way: it sends
+    // none for the updates that follow, and the window would never be drawn again.
+    QCoreApplication::postEvent(&window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
