@@ -1,5 +1,7 @@
 // Frames held and given back: the window is drawn again, whatever came while they were held.
 #include <QtTest>
+#include <memory>
+#include <utility>
 
 #include "ui/desktop/frame_hold.h"
 
@@ -28,19 +30,30 @@ class FrameHoldTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup() { window_.reset(); }
     void aRepaintDeliveredWhileHeldIsDrawnOnceReleased();
     void aWindowNoOneReleasesIsDrawnAfterTheTimeout();
+
+private:
+    std::unique_ptr<Window> window_;
 };
+
+// Shown and drawn once.
+void FrameHoldTest::init()
+{
+    window_ = std::make_unique<Window>();
+    window_->resize(100, 100);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    QTRY_VERIFY(window_->paints > 0);
+}
 
 // A repaint kept back, then held, then delivered while held, as a frame that falls due
 // while a compositor's configure is being answered: once released, the window is drawn.
 void FrameHoldTest::aRepaintDeliveredWhileHeldIsDrawnOnceReleased()
 {
-    Window window;
-    window.resize(100, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.paints > 0);
+    Window& window = *window_;
     FrameHold frames(window, 60000);
     window.keepNextRequest = true;
     window.update();
@@ -56,11 +69,7 @@ void FrameHoldTest::aRepaintDeliveredWhileHeldIsDrawnOnceReleased()
 
 void FrameHoldTest::aWindowNoOneReleasesIsDrawnAfterTheTimeout()
 {
-    Window window;
-    window.resize(100, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(window.paints > 0);
+    Window& window = *window_;
     FrameHold frames(window, 50);
     frames.hold();
     const int paintsBefore = window.paints;
