@@ -18,7 +18,8 @@ int main(int argc, char* argv[])
         qputenv("QT_XCB_NO_MITSHM", "1");
     // Besides the window's own, the only threads are the toolkit's helpers and the one that
     // reads the font configuration at start-up: a heap of their own each would cost more
-    // resident memory than they use, and they seldom allocate at the same time.
+    // resident memory than they use. Sharing one costs the pointer's path no processor time
+    // that can be measured, though the X event reader allocates what the window frees.
     mallopt(M_ARENA_MAX, 1);
     const std::unique_ptr<QApplication> application = createApplication(argc, argv);
     // Once the window can open: a start without a display still says only that.
