@@ -41,10 +41,16 @@ void CanvasWidget::showChanged(const CanvasRegion& changed)
     }
     QRegion region;
     // The rectangles come banded, top to bottom and left to right, as QRegion keeps them.
+    // Those of one band are repainted as one: the cells between them cost less to draw again
+    // than a clip of several rectangles costs the painter, and the flush sends fewer of them.
     QVarLengthArray<QRect, 64> rects;
     for (int i = 0; i < changed.count; ++i) {
         const PixelRect& r = changed.rects[i];
-        rects.append(QRect(r.x, r.y, r.width, r.height));
+        const QRect rect(r.x, r.y, r.width, r.height);
+        if (!rects.isEmpty() && rects.back().top() == rect.top() && rects.back().height() == rect.height())
+            rects.back().setRight(rect.right());
+        else
+            rects.append(rect);
     }
     region.setRects(rects.constData(), int(rects.size()));
     update(region);
