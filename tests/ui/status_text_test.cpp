@@ -1,11 +1,12 @@
 // The status text on a real X server whose desktop font is DESKTOP_FONT_PT points of DejaVu
 // Sans, set as GTK desktops set it and read through the toolkit's GTK platform theme: every
 // text is whole inside its part, at the desktop's size where it fits there and smaller only
-// where it does not, and a new text repaints no more than the text's own boxes and leaves the
-// part as a repaint of all of it would.
+// where it does not, and a new text repaints no more than the boxes of the glyphs that changed
+// and leaves the part as a repaint of all of it would.
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QStatusBar>
 #include <QtTest>
@@ -51,7 +52,7 @@ private slots:
     void everyTextIsWholeInsideItsPart_data();
     void everyTextIsWholeInsideItsPart();
     void theLongestTextOnTheGridKeepsTheDesktopSizeWhereItFits();
-    void aNewTextRepaintsOnlyTheTextBoxes();
+    void aNewDigitRepaintsItsOwnBox();
     void aNewTextIsDrawnNotTheOneBefore();
     void aNewTextReachesTheScreenAsTheWholePartWouldShowIt();
 
@@ -132,24 +133,26 @@ void StatusTextTest::theLongestTextOnTheGridKeepsTheDesktopSizeWhereItFits()
     QCOMPARE(part()->shownPixelSize(), expected);
 }
 
-// Within the frame, and narrower than the part: the text covers a third of it at most.
-void StatusTextTest::aNewTextRepaintsOnlyTheTextBoxes()
+// A digit that changes in place repaints its own box, within the frame: no wider than a
+// digit's advance, rounded out to whole pixels and with a pixel more on each side.
+void StatusTextTest::aNewDigitRepaintsItsOwnBox()
 {
-    part()->setText(QStringLiteral("2:1(0)"));
-    QCoreApplication::processEvents();
-    QVERIFY(QTest::qWaitFor([this] { return !window_->framePending(); }));
+    part()->setText(QStringLiteral("12:1(0)"));
+    waitForTheFrame();
     PaintRects recorder;
     part()->installEventFilter(&recorder);
-    part()->setText(QStringLiteral("3:1(0)"));
+    part()->setText(QStringLiteral("13:1(0)"));
     // Repaints wait for the display frame.
-    QCoreApplication::processEvents();
-    QVERIFY(QTest::qWaitFor([this] { return !window_->framePending(); }));
+    waitForTheFrame();
     part()->removeEventFilter(&recorder);
     QCOMPARE(recorder.rects.size(), 1);
     const QRect painted = recorder.rects.front();
     QVERIFY2(part()->contentsRect().contains(painted), "the repaint reached the frame");
-    QVERIFY2(painted.width() < part()->contentsRect().width() / 2,
-             qPrintable(QStringLiteral("%1 of %2 pixels wide repainted").arg(painted.width()).arg(part()->width())));
+    QFont shown = part()->font();
+    shown.setPixelSize(part()->shownPixelSize());
+    const qreal digit = QFontMetricsF(shown).horizontalAdvance(QLatin1Char('3'));
+    QVERIFY2(painted.width() <= digit + 4,
+             qPrintable(QStringLiteral("%1 pixels wide repainted for a digit of %2").arg(painted.width()).arg(digit)));
 }
 
 // The glyphs are placed when the part is painted: a longer text shown after a shorter one
@@ -187,9 +190,13 @@ void StatusTextTest::aNewTextReachesTheScreenAsTheWholePartWouldShowIt()
         texts << QStringLiteral("%1:%2(%3)").arg(x).arg((x * 7) % 24).arg((x * 13) % 72);
     for (int y = 0; y < 24; ++y)
         texts << QStringLiteral("%1:%2(%3)").arg((y * 5) % 32).arg(y).arg(71 - 3 * y);
-    // Text past the ends of the grid, drawn smaller, glyphs that reach past their advances,
-    // and none.
-    texts << QStringLiteral("-1:4") << QStringLiteral("-1234:-5678") << QStringLiteral("ffjVAWfly") << QString();
+    // Digits changing in place, one at a time.
+    texts << QStringLiteral("11:5(56)") << QStringLiteral("17:5(56)") << QStringLiteral("17:5(58)")
+          << QStringLiteral("17:8(58)") << QStringLiteral("10:8(58)");
+    // Text past the ends of the grid, drawn smaller, glyphs that reach past their advances and
+    // over their neighbours, changing in the middle, and none.
+    texts << QStringLiteral("-1:4") << QStringLiteral("-1234:-5678") << QStringLiteral("ffjVAWfly")
+          << QStringLiteral("ffiVAWfly") << QStringLiteral("ffiVAVfly") << QStringLiteral("ffiVAVfjy") << QString();
     for (const QString& text : texts) {
         part()->setText(text);
         waitForTheFrame();

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,13 +41,14 @@ void StatusText::setText(const QString& text)
     if (text == text_)
         return;
     const QString previous = std::exchange(text_, text);
-    const QRect before = textBox_;
+    const QVarLengthArray<Placed, 16> before = placed_;
+    const Glyphs* const sizeBefore = shown_;
     layOut();
     // The text's box alone, under a fractional factor, could keep old glyphs at its edges.
     if (toolkitFactorIsFractional())
         update();
     else
-        update(before.united(textBox_));
+        update(changedSince(before, shown_ == sizeBefore));
     // A screen reader reads the text as the part's name and as its text.
     announceNameChange(this);
     announceTextChange(this, previous, text_);
@@ -84,8 +86,7 @@ void StatusText::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     const QRect inside = contentsRect();
     painter.fillRect(inside, palette().window());
-    if (const QGlyphRun& glyphs = run(); !glyphs.isEmpty())
-        painter.drawGlyphRun(QPointF(), glyphs);
+    drawGlyphs(painter, event->rect());
     if (!inside.contains(event->rect()))
         drawFrame(&painter);
 }
@@ -107,7 +108,6 @@ void StatusText::resizeEvent(QResizeEvent* event)
 
 void StatusText::forgetGlyphs()
 {
-    run_ = QGlyphRun();
     shown_ = nullptr;
     sizes_.clear();
     fittingPixelSize_ = 0;
@@ -208,40 +208,56 @@ void StatusText::forEachGlyph(Visit visit) const
     }
 }
 
-// What the text covers; the glyph run itself is made only when the part is painted, once
-// per display frame however often the text changes.
+// Where each glyph goes and what it covers; the glyphs are drawn only when the part is
+// painted, once per display frame however often the text changes.
 void StatusText::layOut()
 {
-    run_ = QGlyphRun();
-    runMade_ = false;
-    textBox_ = QRect();
+    placed_.clear();
     if (text_.isEmpty())
         return;
     shown_ = &glyphsFitting(text_);
-    QRectF ink;
-    forEachGlyph([&ink](const Glyph& glyph, QPointF pen) {
-        if (!glyph.ink.isEmpty())
-            ink |= glyph.ink.translated(pen);
+    forEachGlyph([this](const Glyph& glyph, QPointF pen) {
+        // Rounded out, and a pixel more on each side for the glyph's antialiased edges.
+        const QRect box = glyph.ink.isEmpty() ? QRect() : glyph.ink.translated(pen).toAlignedRect().adjusted(-1, -1, 1, 1);
+        placed_.append({glyph.index, pen, box});
     });
-    // Rounded out, and a pixel more on each side for the glyphs' antialiased edges.
-    textBox_ = ink.toAlignedRect().adjusted(-1, -1, 1, 1) & contentsRect();
 }
 
-const QGlyphRun& StatusText::run()
+// The box round the glyphs of the old text and the new one that are not the same glyph at
+// the same place: a digit that changes in place repaints that digit alone. One rectangle
+// keeps the painter's clip a plain one.
+QRect StatusText::changedSince(const QVarLengthArray<Placed, 16>& before, bool sameSize) const
 {
-    if (runMade_ || text_.isEmpty())
-        return run_;
-    runMade_ = true;
-    QList<quint32> indexes;
-    QList<QPointF> positions;
-    indexes.reserve(text_.size());
-    positions.reserve(text_.size());
-    forEachGlyph([&](const Glyph& glyph, QPointF pen) {
-        indexes.append(glyph.index);
-        positions.append(pen);
-    });
-    run_.setRawFont(shown_->raw);
-    run_.setGlyphIndexes(indexes);
-    run_.setPositions(positions);
-    return run_;
+    QRect changed;
+    const qsizetype count = std::max(before.size(), placed_.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const bool inBoth = i < before.size() && i < placed_.size();
+        if (sameSize && inBoth && before[i].index == placed_[i].index && before[i].pen == placed_[i].pen)
+            continue;
+        if (i < before.size())
+            changed |= before[i].box;
+        if (i < placed_.size())
+            changed |= placed_[i].box;
+    }
+    return changed & contentsRect();
+}
+
+// The glyphs that reach into the part of the panel being painted: the others would leave
+// every pixel of it as it is.
+void StatusText::drawGlyphs(QPainter& painter, const QRect& painted) const
+{
+    QVarLengthArray<quint32, 16> indexes;
+    QVarLengthArray<QPointF, 16> positions;
+    for (const Placed& glyph : placed_) {
+        if (glyph.box.intersects(painted)) {
+            indexes.append(glyph.index);
+            positions.append(glyph.pen);
+        }
+    }
+    if (indexes.isEmpty())
+        return;
+    QGlyphRun run;
+    run.setRawFont(shown_->raw);
+    run.setRawData(indexes.constData(), positions.constData(), int(indexes.size()));
+    painter.drawGlyphRun(QPointF(), run);
 }

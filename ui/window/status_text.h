@@ -1,17 +1,17 @@
 #pragma once
 
 #include <QFrame>
-#include <QGlyphRun>
 #include <QRawFont>
 #include <QString>
+#include <QVarLengthArray>
 #include <array>
 #include <map>
 
 // The status bar's text part: a sunken panel of fixed size with one left-aligned line. It
 // paints its own background, so a new text repaints this part alone, where a label would
 // ask the status bar to lay out and repaint all its parts on every pointer move. A new text
-// repaints only the union of the old and the new text's boxes, with glyphs measured once per
-// character and size, and the frame only where a repaint reaches it. Where the text does not
+// repaints only the boxes of the glyphs that differ from the old text's, with glyphs measured
+// once per character and size, and the frame only where a repaint reaches it. Where the text does not
 // fit the part at the desktop's font size, it is drawn smaller; it is never cut.
 class StatusText : public QFrame {
     Q_OBJECT
@@ -56,22 +56,29 @@ private:
         QRectF ink;  // from the pen position on the baseline
     };
 
+    // A glyph of the shown text where it is drawn, and what it covers with a pixel to spare
+    // for antialiasing.
+    struct Placed {
+        quint32 index = 0;
+        QPointF pen;
+        QRect box;
+    };
+
     static Glyph glyphOf(const Glyphs& glyphs, QChar ch);
     template <typename Visit>
     void forEachGlyph(Visit visit) const;
-    const QGlyphRun& run();
+    void drawGlyphs(QPainter& painter, const QRect& painted) const;
     const Glyphs& glyphsAt(int pixelSize);
     const Glyphs& glyphsFitting(const QString& text);
     bool fits(const Glyphs& glyphs, const QString& text) const;
     qreal widthOf(const Glyphs& glyphs, const QString& text) const;
     void layOut();
+    QRect changedSince(const QVarLengthArray<Placed, 16>& before, bool sameSize) const;
     void forgetGlyphs();
 
     QString text_;
     std::map<int, Glyphs> sizes_;  // by pixel size
     int fittingPixelSize_ = 0;     // the largest size at which any text on the grid fits; 0 until known
     const Glyphs* shown_ = nullptr;
-    QGlyphRun run_;  // made for the text at its first paint
-    bool runMade_ = false;
-    QRect textBox_;  // what the text covers, with a pixel to spare for antialiasing
+    QVarLengthArray<Placed, 16> placed_;  // a new text repaints only the glyphs that differ
 };
