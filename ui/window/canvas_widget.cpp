@@ -1,6 +1,5 @@
 #include "ui/window/canvas_widget.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -14,13 +13,14 @@
 #include "render/renderer.h"
 #include "ui/desktop/application.h"
 
-CanvasWidget::CanvasWidget(const Picture& picture, const ShownCanvas& shown, QWidget* parent)
+CanvasWidget::CanvasWidget(const Picture& picture, const ShownCanvas& shown, FramePacer& pacer, QWidget* parent)
     : QWidget(parent),
       picture_(picture),
       shown_(shown),
       band_(std::make_unique_for_overwrite<CanvasBand>()),
       bandImage_(reinterpret_cast<const uchar*>(band_->pixels.data()), kViewWidth, kViewCellPixels,
-                 kViewWidth * int(sizeof(CanvasPixel)), QImage::Format_RGB32)
+                 kViewWidth * int(sizeof(CanvasPixel)), QImage::Format_RGB32),
+      pacer_(pacer)
 {
     setFixedSize(kViewWidth, kViewHeight);
     setMouseTracking(true);
@@ -123,7 +123,8 @@ void CanvasWidget::holdMove(QPointF pos)
     heldMove_ = pos;
     if (heldMoveTimer_.isActive())
         return;
-    const int wait = moveSlot_.wait(*this);
+    // A move in a quiet frame is shown at once, and its repaint takes the frame.
+    const int wait = pacer_.msToNextFrame();
     if (wait == 0)
         reportHeldMove();
     else
@@ -141,10 +142,8 @@ void CanvasWidget::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != heldMoveTimer_.timerId())
         return QWidget::timerEvent(event);
-    moveSlot_.take();
     reportHeldMove();
-    // Its frame is due: the repaint goes out now, not after another pass of the event loop.
-    QCoreApplication::sendPostedEvents(window(), QEvent::UpdateRequest);
+    pacer_.showNow();
 }
 
 void CanvasWidget::wheelEvent(QWheelEvent* event)

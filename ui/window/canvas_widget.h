@@ -17,7 +17,8 @@
 class CanvasWidget : public QWidget {
     Q_OBJECT
 public:
-    CanvasWidget(const Picture& picture, const ShownCanvas& shown, QWidget* parent);
+    // Held movements wait for the frames the window's pacer gives out.
+    CanvasWidget(const Picture& picture, const ShownCanvas& shown, FramePacer& pacer, QWidget* parent);
 
     // Repaints the parts of the canvas a redraw changed, and nothing else.
     void showChanged(const CanvasRegion& changed);
@@ -75,5 +76,5 @@ private:
     // the others are not reported. Any other pointer event reports a held one first.
     std::optional<QPointF> heldMove_;
     QBasicTimer heldMoveTimer_;
-    FrameSlot moveSlot_;
+    FramePacer& pacer_;
 };

@@ -21,14 +21,17 @@ int displayFrameMs(const QWidget& widget)
     return std::max(1, int(std::lround(1000 / hz)));
 }
 
+int FrameSlot::left(const QWidget& widget) const
+{
+    return since_.isValid() ? int(std::max<qint64>(0, displayFrameMs(widget) - since_.elapsed())) : 0;
+}
+
 int FrameSlot::wait(const QWidget& widget)
 {
-    const qint64 left = since_.isValid() ? displayFrameMs(widget) - since_.elapsed() : 0;
-    if (left <= 0) {
+    const int ms = left(widget);
+    if (ms == 0)
         since_.start();
-        return 0;
-    }
-    return int(left);
+    return ms;
 }
 
 FramePacer::FramePacer(QWidget& window)
@@ -48,8 +51,12 @@ bool FramePacer::holdsBack()
     // maximised or full-screen state, the next frame is the answer the compositor waits for
     // before it gives the normal state back. Before that, with its size still fixed, a frame
     // held for its display frame gives the window the time to lift its limits first.
-    if (delivering_ || surfaceTakesAnySize())
+    if (surfaceTakesAnySize())
         return false;
+    if (delivering_) {
+        slot_.take();
+        return false;
+    }
     if (timer_.isActive())
         return true;
     const int wait = slot_.wait(window_);
@@ -64,9 +71,27 @@ void FramePacer::timerEvent(QTimerEvent* event)
     if (event->timerId() != timer_.timerId())
         return QObject::timerEvent(event);
     timer_.stop();
-    slot_.take();
+    deliverHeld();
+}
+
+// The toolkit takes a request it sent as on its way until the window has repainted, so a held
+// one is sent again by hand.
+void FramePacer::deliverHeld()
+{
     delivering_ = true;
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&window_, &request);
+    delivering_ = false;
+}
+
+void FramePacer::showNow()
+{
+    if (timer_.isActive()) {
+        timer_.stop();
+        deliverHeld();
+        return;
+    }
+    delivering_ = true;
+    QCoreApplication::sendPostedEvents(&window_, QEvent::UpdateRequest);
     delivering_ = false;
 }

@@ -15,7 +15,9 @@ class FrameSlot {
 public:
     // 0 when one may go out now, which takes the frame; otherwise the milliseconds to wait.
     int wait(const QWidget& widget);
-    // A showing went out at the end of a wait.
+    // The milliseconds to wait, without taking the frame.
+    int left(const QWidget& widget) const;
+    // A showing went out.
     void take() { since_.start(); }
 
 private:
@@ -34,12 +36,18 @@ public:
     bool holdsBack();
     // A repaint is waiting for its frame.
     bool pending() const { return timer_.isActive(); }
+    // The milliseconds until the next repaint may go out, for what waits for the same frame.
+    int msToNextFrame() const { return slot_.left(window_); }
+    // The frame such a wait waited for has come: what is marked for repaint goes out now,
+    // in this pass of the event loop rather than after another timer.
+    void showNow();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
     bool surfaceTakesAnySize() const;
+    void deliverHeld();
 
     QWidget& window_;
     QBasicTimer timer_;

@@ -137,7 +137,7 @@ void MainWindow::createCanvas()
     // a fast Pen stroke would lose the cells of the merged moves. Each move costs little, and
     // the screen is updated once per frame however many come.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    canvas_ = new CanvasWidget(picture_, shown_, client_);
+    canvas_ = new CanvasWidget(picture_, shown_, *framePacer_, client_);
     canvas_->move(kCanvasX, 0);
     connect(canvas_, &CanvasWidget::canvasEvent, this, [this](const CanvasEvent& event) { editor_.onCanvasEvent(event); });
 }
