@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <malloc.h>
 #include <optional>
 
 #include "render/renderer.h"
@@ -258,12 +259,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Expose && !firstFrameSeen_ && watched == static_cast<QObject*>(windowHandle())) {
         // Queued, so it comes after the expose has painted and shown the first frame: the
         // icon's other sizes, and the status text's glyphs before the pointer needs them.
+        // The heap the start used and freed then goes back to the system rather than staying
+        // resident (about 190 KiB).
         firstFrameSeen_ = true;
         QMetaObject::invokeMethod(
             this,
             [this] {
                 setWindowIcon(applicationIcon());
                 statusText_->prepareForGrid();
+                malloc_trim(0);
             },
             Qt::QueuedConnection);
         return false;
