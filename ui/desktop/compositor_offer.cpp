@@ -1,5 +1,6 @@
 #include "ui/desktop/compositor_offer.h"
 
+#include <dlfcn.h>
 #include <wayland-client.h>
 
 #include <QByteArray>
@@ -21,12 +22,86 @@ constexpr uint32_t kNamedOutputVersion = 4;
 // The fractional-scale protocol tells a surface its scale in 120ths.
 constexpr double kScaleSteps = 120;
 
+// The client library is loaded only where the toolkit may use Wayland: on X11 it would cost
+// its resident pages and its relocations at every start. Its calls go through the few entry
+// points the protocol's inline wrappers are made of.
+struct WaylandClient {
+    void* library = nullptr;
+    wl_display* (*connect)(const char*) = nullptr;
+    int (*roundtrip)(wl_display*) = nullptr;
+    void (*disconnect)(wl_display*) = nullptr;
+    wl_proxy* (*marshalFlags)(wl_proxy*, uint32_t, const wl_interface*, uint32_t, uint32_t, ...) = nullptr;
+    int (*addListener)(wl_proxy*, void (**)(void), void*) = nullptr;
+    uint32_t (*version)(wl_proxy*) = nullptr;
+    void (*destroy)(wl_proxy*) = nullptr;
+    const wl_interface* registryInterface = nullptr;
+    const wl_interface* outputInterface = nullptr;
+
+    WaylandClient() = default;
+    WaylandClient(const WaylandClient&) = delete;
+    WaylandClient& operator=(const WaylandClient&) = delete;
+    ~WaylandClient()
+    {
+        if (library)
+            dlclose(library);
+    }
+
+    template <typename Entry>
+    bool find(Entry& entry, const char* name)
+    {
+        entry = reinterpret_cast<Entry>(dlsym(library, name));
+        return entry != nullptr;
+    }
+
+    bool load()
+    {
+        library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);
+        return library && find(connect, "wl_display_connect") && find(roundtrip, "wl_display_roundtrip") &&
+               find(disconnect, "wl_display_disconnect") && find(marshalFlags, "wl_proxy_marshal_flags") &&
+               find(addListener, "wl_proxy_add_listener") && find(version, "wl_proxy_get_version") &&
+               find(destroy, "wl_proxy_destroy") && find(registryInterface, "wl_registry_interface") &&
+               find(outputInterface, "wl_output_interface");
+    }
+
+    wl_registry* registryOf(wl_display* display) const
+    {
+        auto* proxy = reinterpret_cast<wl_proxy*>(display);
+        return reinterpret_cast<wl_registry*>(
+            marshalFlags(proxy, WL_DISPLAY_GET_REGISTRY, registryInterface, version(proxy), 0, nullptr));
+    }
+
+    wl_output* bindOutput(wl_registry* registry, uint32_t id, uint32_t boundVersion) const
+    {
+        return reinterpret_cast<wl_output*>(marshalFlags(reinterpret_cast<wl_proxy*>(registry), WL_REGISTRY_BIND,
+                                                         outputInterface, boundVersion, 0, id,
+                                                         outputInterface->name, boundVersion, nullptr));
+    }
+
+    template <typename Proxy, typename Listener>
+    void listen(Proxy* proxy, const Listener& listener, void* data) const
+    {
+        addListener(reinterpret_cast<wl_proxy*>(proxy),
+                    reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener)), data);
+    }
+
+    void releaseOutput(wl_output* output) const
+    {
+        auto* proxy = reinterpret_cast<wl_proxy*>(output);
+        if (version(proxy) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+            marshalFlags(proxy, WL_OUTPUT_RELEASE, nullptr, version(proxy), WL_MARSHAL_FLAG_DESTROY);
+        else
+            destroy(proxy);
+    }
+};
+
 struct Output {
     wl_output* proxy = nullptr;
     CompositorOutput told;
 };
 
 struct Registry {
+    explicit Registry(const WaylandClient& loaded) : client(loaded) {}
+    const WaylandClient& client;
     bool fractionalScales = false;
     bool viewporter = false;
     bool decorationManager = false;
@@ -63,11 +138,10 @@ void noteGlobal(void* data, wl_registry* registry, uint32_t id, const char* inte
         seen->viewporter = true;
     else if (std::strcmp(interface, kDecorationManager) == 0)
         seen->decorationManager = true;
-    else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+    else if (std::strcmp(interface, seen->client.outputInterface->name) == 0) {
         auto output = std::make_unique<Output>();
-        output->proxy = static_cast<wl_output*>(
-            wl_registry_bind(registry, id, &wl_output_interface, std::min(version, kNamedOutputVersion)));
-        wl_output_add_listener(output->proxy, &kOutputListener, output.get());
+        output->proxy = seen->client.bindOutput(registry, id, std::min(version, kNamedOutputVersion));
+        seen->client.listen(output->proxy, kOutputListener, output.get());
         seen->outputs.push_back(std::move(output));
     }
 }
@@ -100,28 +174,29 @@ CompositorOffer askCompositor()
     CompositorOffer told;
     if (!toolkitMayUseWayland())
         return told;
+    // Without the library the toolkit cannot use Wayland either.
+    WaylandClient client;
+    if (!client.load())
+        return told;
     // The same compositor the toolkit connects to: WAYLAND_DISPLAY, or the default socket.
-    wl_display* display = wl_display_connect(nullptr);
+    wl_display* display = client.connect(nullptr);
     if (!display)
         return told;
-    Registry seen;
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &kRegistryListener, &seen);
+    Registry seen(client);
+    wl_registry* registry = client.registryOf(display);
+    client.listen(registry, kRegistryListener, &seen);
     // The first round trip lists the globals; the second brings what each output tells.
-    const bool answered = wl_display_roundtrip(display) >= 0 && wl_display_roundtrip(display) >= 0;
+    const bool answered = client.roundtrip(display) >= 0 && client.roundtrip(display) >= 0;
     for (const std::unique_ptr<Output>& output : seen.outputs) {
         if (answered && output->told.pixels.isValid())
             told.outputs.push_back(output->told);
-        if (wl_output_get_version(output->proxy) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
-            wl_output_release(output->proxy);
-        else
-            wl_output_destroy(output->proxy);
+        client.releaseOutput(output->proxy);
     }
     told.answered = answered;
     told.takesFractionalScales = answered && seen.fractionalScales && seen.viewporter;
     told.decoratesWindows = answered && seen.decorationManager;
-    wl_registry_destroy(registry);
-    wl_display_disconnect(display);
+    client.destroy(reinterpret_cast<wl_proxy*>(registry));
+    client.disconnect(display);
     return told;
 }
 
