@@ -50,10 +50,9 @@ bool FramePacer::holdsBack()
     // While the window's surface may take the size a Wayland compositor configured for a
     // maximised or full-screen state, the next frame is the answer the compositor waits for
     // before it gives the normal state back. Before that, with its size still fixed, a frame
-    // held for its display frame gives the window the time to lift its limits first.
-    if (surfaceTakesAnySize())
-        return false;
-    if (delivering_) {
+    // held for its display frame gives the window the time to lift its limits first. A
+    // repaint that goes out takes the frame either way: pointer moves wait for the next.
+    if (delivering_ || surfaceTakesAnySize()) {
         slot_.take();
         return false;
     }
