@@ -3,6 +3,7 @@
 // text is whole inside its part, at the desktop's size where it fits there and smaller only
 // where it does not, and a new text repaints no more than the boxes of the glyphs that changed
 // and leaves the part as a repaint of all of it would.
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
@@ -68,6 +69,9 @@ private:
 void StatusTextTest::init()
 {
     window_ = std::make_unique<MainWindow>();
+    // Off the window, which opens in the middle of the screen: a window that maps under the
+    // pointer would show the pointer's cell in the status text whenever the entering reaches it.
+    QCursor::setPos(window_->screen()->geometry().topLeft());
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
