@@ -63,10 +63,16 @@ void CanvasWidget::paintEvent(QPaintEvent* event)
     // toolkit's native format, so each reaches the surface as a plain copy.
     const QRect canvasRect = rect();
     QPainter painter(this);
-    for (const QRect& asked : event->region()) {
+    const QRegion& region = event->region();
+    // Within a clip of several rectangles the painter blends an image span by span; within
+    // one rectangle it copies it.
+    const bool clipEach = region.rectCount() > 1;
+    for (const QRect& asked : region) {
         const QRect part = asked & canvasRect;
         if (part.isEmpty())
             continue;
+        if (clipEach)
+            painter.setClipRect(part);
         const int firstCell = part.left() / kViewCellPixels;
         const int endCell = part.right() / kViewCellPixels + 1;
         for (int row = part.top() / kViewCellPixels; row <= part.bottom() / kViewCellPixels; ++row) {
