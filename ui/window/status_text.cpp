@@ -218,14 +218,15 @@ void StatusText::layOut()
     shown_ = &glyphsFitting(text_);
     forEachGlyph([this](const Glyph& glyph, QPointF pen) {
         // Rounded out, and a pixel more on each side for the glyph's antialiased edges.
-        const QRect box = glyph.ink.isEmpty() ? QRect() : glyph.ink.translated(pen).toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QRect box =
+            glyph.ink.isEmpty() ? QRect() : glyph.ink.translated(pen).toAlignedRect().adjusted(-1, -1, 1, 1);
         placed_.append({glyph.index, pen, box});
     });
 }
 
 // The box round the glyphs of the old text and the new one that are not the same glyph at
-// the same place: a digit that changes in place repaints that digit alone. One rectangle
-// keeps the painter's clip a plain one.
+// the same place: a digit that changes in place repaints that digit alone. One rectangle:
+// marking a region of several for each text costs more than the glyphs it would spare.
 QRect StatusText::changedSince(const QVarLengthArray<Placed, 16>& before, bool sameSize) const
 {
     QRect changed;
